@@ -1,0 +1,16 @@
+// What the window layer tells DirectDraw about the desktop and focus, so that
+// surfaces are lost as they are on Windows.
+#pragma once
+
+#include <windows.h>
+
+namespace platform::ddraw {
+
+// The exclusive full-screen window lost the focus (Alt+Tab, deactivation):
+// every surface of its DirectDraw object is lost.
+void OnWindowDeactivated(HWND window);
+// The desktop's display mode changed: every surface of every DirectDraw
+// object is lost.
+void OnDisplayChanged();
+
+} // namespace platform::ddraw

@@ -1,0 +1,39 @@
+// What the Direct3D room needs of DirectDraw surfaces and objects beyond the
+// public interfaces: their pixel memory, attachments and driver.
+#pragma once
+
+#include <ddraw.h>
+
+#include <cstdint>
+
+namespace platform::ddraw {
+
+struct SurfaceMemory {
+    uint8_t *bits = nullptr; // top row first
+    LONG pitch = 0;          // bytes per row
+    DWORD width = 0;
+    DWORD height = 0;
+    DDPIXELFORMAT format{};  // colour or z-buffer format
+    DWORD caps = 0;          // DDSCAPS_ flags
+};
+
+// The pixel memory of a surface made by the stand-in; false for a lost
+// surface or one that is not ours.
+bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory);
+
+// The z-buffer attached to a surface (AddAttachedSurface), or null.
+IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface);
+
+// The index of the driver whose DirectDraw object made the surface or object.
+int SurfaceDriverIndex(IDirectDrawSurface7 *surface);
+int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
+
+} // namespace platform::ddraw
+
+namespace platform::d3d {
+
+// Answers IDirectDraw7::QueryInterface(IID_IDirect3D7): a new IDirect3D7 for
+// the DirectDraw object (which it keeps a reference to), or null.
+IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex);
+
+} // namespace platform::d3d

@@ -1,0 +1,45 @@
+// The host layer over SDL2: real windows, displays, presentation, vertical
+// blank and message boxes. The win32 and ddraw rooms sit on it.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::host {
+
+// True when a real display is in use; false on SDL's offscreen driver.
+bool HasDisplay();
+
+struct Monitor {
+    std::string name;
+    int x = 0, y = 0, width = 0, height = 0;
+    int refreshHz = 60;
+};
+// The host's monitors, primary first.
+std::vector<Monitor> Monitors();
+
+// A window's client area as X8R8G8B8 pixels, top row first; GDI drawing and
+// DirectDraw output to the primary surface land here. While an emulated
+// display mode is set (full screen), the client area has the mode's size and
+// is shown scaled over the whole monitor with its aspect ratio kept.
+struct ClientPixels {
+    uint32_t *pixels = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0; // in pixels
+};
+ClientPixels WindowClientPixels(HWND window);
+void SetEmulatedMode(HWND window, int width, int height);
+void ClearEmulatedMode(HWND window);
+
+// Shows the window's client pixels (under its menu bar) on screen now.
+void PresentWindow(HWND window);
+
+// Waits for the display's next refresh; returns at once without a display or
+// when vblank_mode=0 is set.
+void WaitForVerticalBlank();
+
+} // namespace platform::host
