@@ -2,7 +2,7 @@
 // public interfaces: their pixel memory, attachments and driver.
 #pragma once
 
-#include <ddraw.h>
+#include <d3d.h>
 
 #include <cstdint>
 
