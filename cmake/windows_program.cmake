@@ -4,6 +4,7 @@
 enable_language(RC)
 bobling_glob_sources(PROGRAM_SOURCES framework framework/window math scene textures text sound)
 add_executable(bobling WIN32 ${PROGRAM_SOURCES} ${PROJECT_SOURCE_DIR}/resources/bobling.rc)
-target_include_directories(bobling PRIVATE ${PROJECT_SOURCE_DIR})
+# The resource script finds resource.h and its asset files in resources/.
+target_include_directories(bobling PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/resources)
 target_link_libraries(bobling PRIVATE ddraw dsound dxguid gdi32 user32 advapi32)
 target_link_options(bobling PRIVATE -static -static-libgcc -static-libstdc++)

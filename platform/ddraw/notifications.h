@@ -9,6 +9,9 @@ namespace platform::ddraw {
 // The exclusive full-screen window lost the focus (Alt+Tab, deactivation):
 // every surface of its DirectDraw object is lost.
 void OnWindowDeactivated(HWND window);
+// The exclusive full-screen window has the focus again: its DirectDraw object
+// gets its display mode back, so that its lost surfaces can be restored.
+void OnWindowActivated(HWND window);
 // The desktop's display mode changed: every surface of every DirectDraw
 // object is lost.
 void OnDisplayChanged();

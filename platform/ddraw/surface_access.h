@@ -28,6 +28,10 @@ IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface);
 int SurfaceDriverIndex(IDirectDrawSurface7 *surface);
 int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
 
+// Shows the primary surface on its window when the surface is one (a device
+// that drew straight into the front buffer calls it after EndScene).
+void PresentIfPrimary(IDirectDrawSurface7 *surface);
+
 } // namespace platform::ddraw
 
 namespace platform::d3d {

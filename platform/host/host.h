@@ -21,6 +21,16 @@ struct Monitor {
 // The host's monitors, primary first.
 std::vector<Monitor> Monitors();
 
+// The primary desktop as GDI sees it: size and colour depth (24-bit colour
+// stored in 32-bit pixels counts as 32). The machine profile overrides the
+// host's values.
+struct Desktop {
+    int width = 0;
+    int height = 0;
+    int bpp = 0;
+};
+Desktop PrimaryDesktop();
+
 // A window's client area as X8R8G8B8 pixels, top row first; GDI drawing and
 // DirectDraw output to the primary surface land here. While an emulated
 // display mode is set (full screen), the client area has the mode's size and

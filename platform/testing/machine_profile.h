@@ -81,6 +81,8 @@ struct MachineProfile {
     DWORD windowsBuild = 19045;
     DWORD windowsPlatform = VER_PLATFORM_WIN32_NT;
     std::string servicePackText;
+    // CreateWindowExA fails (as on a machine out of window resources).
+    bool windowCreationFails = false;
     // Registry: key path (case-insensitive, below HKEY_LOCAL_MACHINE) -> values.
     std::map<std::string, std::map<std::string, RegistryValue>> registry;
     // DirectDraw drivers; empty = driver 0 plus one per further host monitor.
@@ -95,6 +97,14 @@ struct MachineProfile {
 
 // The profile in force (the host's defaults unless one was installed).
 const MachineProfile &CurrentProfile();
+
+// Installs a profile for what follows (the program's BOBLING_PROFILE file,
+// or a test's machine); failure-rule counts start again.
+void InstallProfile(const MachineProfile &profile);
+
+// The desktop of the installed profile changes (a display-mode change);
+// everything else, failure counts included, stays.
+void SetProfileDesktop(int width, int height, int bpp);
 
 // Reads a profile from a JSON file; false with a one-line reason on failure.
 bool LoadProfileFile(const std::string &path, MachineProfile *profile, std::string *error);

@@ -11,7 +11,8 @@
 namespace platform::test {
 
 // A fresh machine: default profile, no windows, empty queues and logs, real
-// clock, message boxes answered with their default button.
+// clock, message boxes recorded and answered with their default button, no
+// window ever shown on a real display.
 void Reset();
 // Installs a profile (drivers, desktop, version, failures ...) for what follows.
 void UseProfile(const MachineProfile &profile);
@@ -35,5 +36,27 @@ const std::vector<RecordedMessageBox> &MessageBoxes();
 // Everything written with OutputDebugStringA since the last Reset.
 const std::string &DebugOutput();
 void ClearDebugOutput();
+
+// Acting as the user. Each action goes through the same host-event path as
+// a real user's and reaches the program at its next PeekMessageA.
+enum KeyModifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
+// Drags the window's frame to a new outer size (client plus menu bar).
+void UserResizeWindow(HWND window, int width, int height);
+void UserMoveWindow(HWND window, int x, int y);
+void UserCloseWindow(HWND window);
+void UserMinimizeWindow(HWND window);
+void UserRestoreWindow(HWND window);
+// Presses and releases a key (a virtual-key code) with the given modifiers.
+void UserPressKey(HWND window, int virtualKey, unsigned modifiers = 0);
+void UserFocusWindow(HWND window, bool focused);
+// The desktop's display mode changes to width x height x bpp.
+void ChangeDesktop(int width, int height, int bpp);
+
+// What the user sees of the machine.
+bool WindowVisible(HWND window);
+bool WindowResizable(HWND window);
+int CursorDisplayCount();
+// The rectangle the mouse is confined to; false when it is free.
+bool CursorClipRect(RECT *rect);
 
 } // namespace platform::test

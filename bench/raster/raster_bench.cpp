@@ -1,0 +1,250 @@
+// A synthetic frame shaped like the demonstration's, drawn as the program
+// draws it: 640x480x32 with a 16-bit z-buffer; two bilinear 256x256 565
+// textured quads; a 50x50 water grid as 49 indexed strips, drawn twice
+// (SRCALPHA/INVSRCALPHA with specular, then ONE/ONE); five meshes of about
+// 800 triangles in 164 strips; a text window of 300 small 4444-textured
+// blended quads; the blit to the primary. 921 draw calls.
+#include "platform/testing/test_api.h"
+
+#include <benchmark/benchmark.h>
+#include <d3d.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kWidth = 640, kHeight = 480;
+
+DDPIXELFORMAT Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0) {
+    DDPIXELFORMAT f{};
+    f.dwSize = sizeof(f);
+    f.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
+    f.dwRGBBitCount = bits;
+    f.dwRBitMask = r;
+    f.dwGBitMask = g;
+    f.dwBBitMask = b;
+    f.dwRGBAlphaBitMask = a;
+    return f;
+}
+
+D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOLOR specular, float u, float v) {
+    D3DTLVERTEX t{};
+    t.sx = x;
+    t.sy = y;
+    t.sz = z;
+    t.rhw = rhw;
+    t.color = colour;
+    t.specular = specular;
+    t.tu = u;
+    t.tv = v;
+    return t;
+}
+
+struct Frame {
+    IDirectDraw7 *directDraw = nullptr;
+    IDirect3D7 *direct3D = nullptr;
+    IDirectDrawSurface7 *primary = nullptr, *back = nullptr, *zBuffer = nullptr;
+    IDirectDrawSurface7 *floor = nullptr, *wall = nullptr, *font = nullptr;
+    IDirect3DDevice7 *device = nullptr;
+    IDirect3DVertexBuffer7 *water = nullptr, *meshes[5] = {};
+    std::vector<WORD> waterIndices, meshIndices;
+    std::vector<D3DTLVERTEX> text;
+    bool ready = false;
+
+    IDirectDrawSurface7 *Surface(DWORD w, DWORD h, DWORD caps, const DDPIXELFORMAT *format) {
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof(d);
+        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
+        d.dwWidth = w;
+        d.dwHeight = h;
+        if (format)
+            d.ddpfPixelFormat = *format;
+        d.ddsCaps.dwCaps = caps;
+        IDirectDrawSurface7 *s = nullptr;
+        return directDraw->CreateSurface(&d, &s, nullptr) == DD_OK ? s : nullptr;
+    }
+
+    static void FillTexture(IDirectDrawSurface7 *surface, uint16_t seed) {
+        DDSURFACEDESC2 d{};
+        d.dwSize = sizeof(d);
+        if (surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK)
+            return;
+        for (DWORD y = 0; y < d.dwHeight; ++y) {
+            auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(d.lpSurface) + y * d.lPitch);
+            for (DWORD x = 0; x < d.dwWidth; ++x)
+                row[x] = static_cast<uint16_t>((x * 7 + y * 13) ^ seed);
+        }
+        surface->Unlock(nullptr);
+    }
+
+    bool Build() {
+        platform::test::Reset();
+        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7, nullptr) != DD_OK ||
+            directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
+            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) != DD_OK)
+            return false;
+        primary = Surface(0, 0, DDSCAPS_PRIMARYSURFACE, nullptr); // may be absent without a window
+        const DDPIXELFORMAT x8 = Rgb(32, 0xFF0000, 0xFF00, 0xFF);
+        back = Surface(kWidth, kHeight, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, &x8);
+        DDPIXELFORMAT z{};
+        z.dwSize = sizeof(z);
+        z.dwFlags = DDPF_ZBUFFER;
+        z.dwZBufferBitDepth = 16;
+        z.dwZBitMask = 0xFFFF;
+        zBuffer = Surface(kWidth, kHeight, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, &z);
+        if (!back || !zBuffer || back->AddAttachedSurface(zBuffer) != DD_OK ||
+            direct3D->CreateDevice(IID_IDirect3DRGBDevice, back, &device) != D3D_OK)
+            return false;
+        const DDPIXELFORMAT r565 = Rgb(16, 0xF800, 0x07E0, 0x001F);
+        const DDPIXELFORMAT a4444 = Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+        floor = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &r565);
+        wall = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &r565);
+        font = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &a4444);
+        if (!floor || !wall || !font)
+            return false;
+        FillTexture(floor, 0x1234);
+        FillTexture(wall, 0x4321);
+        FillTexture(font, 0x8F0F);
+        BuildWater();
+        BuildMesh();
+        BuildText();
+        D3DVIEWPORT7 viewport{0, 0, kWidth, kHeight, 0, 1};
+        device->SetViewport(&viewport);
+        ready = true;
+        return true;
+    }
+
+    IDirect3DVertexBuffer7 *Buffer(const std::vector<D3DTLVERTEX> &vertices) {
+        D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY, D3DFVF_TLVERTEX,
+                                 static_cast<DWORD>(vertices.size())};
+        IDirect3DVertexBuffer7 *buffer = nullptr;
+        void *data = nullptr;
+        if (direct3D->CreateVertexBuffer(&desc, &buffer, 0) != D3D_OK ||
+            buffer->Lock(DDLOCK_WRITEONLY | DDLOCK_WAIT, &data, nullptr) != D3D_OK)
+            return buffer;
+        std::memcpy(data, vertices.data(), vertices.size() * sizeof(D3DTLVERTEX));
+        buffer->Unlock();
+        return buffer;
+    }
+
+    void BuildWater() {
+        std::vector<D3DTLVERTEX> vertices;
+        for (int j = 0; j < 50; ++j) {
+            for (int i = 0; i < 50; ++i) {
+                const float depth = 1.0f + j / 49.0f;
+                const float x = 320 + (i - 24.5f) * 12.0f / depth, y = 200 + 260.0f / depth - 120;
+                const auto c = static_cast<D3DCOLOR>(0x80203060 + ((i * 3 + j * 5) & 0x1F));
+                vertices.push_back(Vertex(x, y + std::sin(i * 0.7f) * 3, 0.3f + j * 0.005f, 1 / depth, c,
+                                          0x00404040 + ((i * j) & 0x3F), 0, 0));
+            }
+        }
+        water = Buffer(vertices);
+        for (int j = 0; j < 49; ++j) {
+            for (int i = 0; i < 50; ++i) {
+                waterIndices.push_back(static_cast<WORD>((j + 1) * 50 + i));
+                waterIndices.push_back(static_cast<WORD>(j * 50 + i));
+            }
+        }
+    }
+
+    // Five blobs, each a band of 164 strips of 7 vertices (5 triangles each),
+    // 820 triangles, about 80 pixels across.
+    void BuildMesh() {
+        const int rings = 165, segments = 4;
+        for (int m = 0; m < 5; ++m) {
+            const float cx = 90.0f + m * 115, cy = 250.0f + (m % 2) * 60;
+            std::vector<D3DTLVERTEX> vertices;
+            for (int r = 0; r < rings; ++r) {
+                for (int s = 0; s < segments; ++s) {
+                    const float a = r * 6.2831853f / (rings - 1), b = (s - 1.5f) * 0.35f;
+                    const float x = std::cos(a) * std::cos(b) * 40, y = std::sin(b) * 40 + std::sin(a) * 10;
+                    const auto shade = static_cast<D3DCOLOR>(0xFF000000 | (0x40 + (r * 3 & 0x7F)) << 16 | 0x6040);
+                    vertices.push_back(Vertex(cx + x, cy + y, 0.2f + 0.001f * s, 1, shade, 0, 0, 0));
+                }
+            }
+            meshes[m] = Buffer(vertices);
+        }
+        for (int r = 0; r + 1 < rings; ++r) {
+            for (int s = 0; s < segments - 1; ++s) {
+                meshIndices.push_back(static_cast<WORD>(r * segments + s));
+                meshIndices.push_back(static_cast<WORD>((r + 1) * segments + s));
+            }
+            meshIndices.push_back(static_cast<WORD>(r * segments + segments - 1));
+        }
+    }
+
+    void BuildText() {
+        for (int q = 0; q < 300; ++q) {
+            const float x = 40 + (q % 50) * 11.0f, y = 20 + (q / 50) * 14.0f;
+            const float u = (q % 16) / 16.0f, v = (q / 16 % 16) / 16.0f, d = 1 / 16.0f;
+            const D3DTLVERTEX a = Vertex(x, y, 0, 1, 0xFFFFFFFF, 0, u, v), b = Vertex(x + 10, y, 0, 1, 0xFFFFFFFF, 0, u + d, v);
+            const D3DTLVERTEX c = Vertex(x + 10, y + 13, 0, 1, 0xFFFFFFFF, 0, u + d, v + d),
+                              e = Vertex(x, y + 13, 0, 1, 0xFFFFFFFF, 0, u, v + d);
+            text.insert(text.end(), {a, b, c, a, c, e});
+        }
+    }
+
+    void Quad(IDirectDrawSurface7 *texture, float top, float bottom, float nearRhw, float farRhw) {
+        device->SetTexture(0, texture);
+        D3DTLVERTEX v[4] = {Vertex(10, top, 0.9f, farRhw, 0xFFC0C0C0, 0, 0, 0),
+                            Vertex(630, top, 0.9f, farRhw, 0xFFC0C0C0, 0, 2, 0),
+                            Vertex(10, bottom, 0.5f, nearRhw, 0xFFFFFFFF, 0, 0, 2),
+                            Vertex(630, bottom, 0.5f, nearRhw, 0xFFFFFFFF, 0, 2, 2)};
+        device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0);
+    }
+
+    void Draw() {
+        device->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0x00969696, 1.0f, 0);
+        device->BeginScene();
+        device->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_LINEAR);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_LINEAR);
+        Quad(wall, 10, 250, 1.0f, 1.0f);
+        Quad(floor, 230, 470, 1.0f, 0.5f);
+        device->SetTexture(0, nullptr);
+        for (IDirect3DVertexBuffer7 *mesh : meshes) {
+            for (int s = 0; s < 164; ++s)
+                device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, mesh, 0, 165 * 4, &meshIndices[s * 7], 7, 0);
+        }
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        for (int strip = 0; strip < 49; ++strip)
+            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500, &waterIndices[strip * 100], 100, 0);
+        device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, FALSE);
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
+        for (int strip = 0; strip < 49; ++strip)
+            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500, &waterIndices[strip * 100], 100, 0);
+        device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
+        device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
+        device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
+        device->SetTexture(0, font);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, text.data(), static_cast<DWORD>(text.size()), 0);
+        device->SetTexture(0, nullptr);
+        device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
+        device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
+        device->EndScene();
+        if (primary)
+            primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr);
+    }
+};
+
+void DemonstrationFrame(benchmark::State &state) {
+    static Frame frame;
+    if (!frame.ready && !frame.Build()) {
+        state.SkipWithError("could not set up DirectDraw and Direct3D");
+        return;
+    }
+    for (auto _ : state)
+        frame.Draw();
+    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace

@@ -1,0 +1,142 @@
+// Drives a triangle through the stages: setup, then per row the covered
+// pixels in spans through interpolation, depth test, texture stages,
+// specular, alpha test, depth write, blending and output.
+#include "platform/d3d/raster/rasterizer.h"
+
+#include "platform/d3d/raster/clip.h"
+#include "platform/d3d/raster/pixel_formats.h"
+#include "platform/d3d/raster/stages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::d3d::raster {
+namespace {
+
+bool UsesTexture(const RasterState &state) {
+    for (const StageState &stage : state.stages) {
+        if (stage.colourOp == D3DTOP_DISABLE)
+            return false;
+        if (stage.texture)
+            return true;
+    }
+    return false;
+}
+
+// What a draw needs beyond depth and diffuse, decided once per triangle.
+struct Needs {
+    bool texture;
+    bool specular;
+    bool depthTest;
+};
+
+bool StagesReadSpecular(const RasterState &state) {
+    for (const StageState &stage : state.stages) {
+        if (stage.colourOp == D3DTOP_DISABLE)
+            return false;
+        for (DWORD arg : {stage.colourArg1, stage.colourArg2, stage.alphaArg1, stage.alphaArg2}) {
+            if ((arg & D3DTA_SELECTMASK) == D3DTA_SPECULAR)
+                return true;
+        }
+    }
+    return false;
+}
+
+void ShadeSpan(const RasterState &state, const RasterTarget &target, const Triangle &triangle,
+               const Needs &needs, Span *span) {
+    const bool depthTest = needs.depthTest;
+    std::memset(span->live, 1, static_cast<size_t>(span->count));
+    InterpolateSpan(triangle, needs.specular, needs.texture, span);
+    if (depthTest) {
+        TestDepth(state, target.depth, span);
+        if (std::find(span->live, span->live + span->count, 1) == span->live + span->count)
+            return;
+    }
+    CombineStages(state, triangle.minifying, span);
+    if (state.specularEnable)
+        AddSpecular(span);
+    if (state.alphaTestEnable)
+        TestAlpha(state, span);
+    if (depthTest && state.zWriteEnable)
+        WriteDepth(target.depth, span);
+    if (state.alphaBlendEnable)
+        BlendSpan(state, target.colour, span);
+    WriteSpan(state, target.colour, span);
+}
+
+void ScanTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
+                  const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+    Triangle triangle;
+    if (!SetupTriangle(state, target, v0, v1, v2, flat, &triangle))
+        return;
+    const Needs needs{UsesTexture(state), state.specularEnable || StagesReadSpecular(state),
+                      state.zEnable && target.depth.bits != nullptr};
+    Span span;
+    for (int y = triangle.top; y < triangle.bottom; ++y) {
+        int first = 0, last = 0;
+        if (!CoverRow(triangle, y, &first, &last))
+            continue;
+        span.y = y;
+        for (int x = first; x <= last; x += kSpanMax) {
+            span.x = x;
+            span.count = std::min(kSpanMax, last + 1 - x);
+            ShadeSpan(state, target, triangle, needs, &span);
+        }
+    }
+}
+
+} // namespace
+
+void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
+                  const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+    if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
+        return;
+    if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
+        ScanTriangle(state, target, v0, v1, v2, flat);
+        return;
+    }
+    Vertex polygon[kClipMax];
+    const int count = ClipToGuardBand(v0, v1, v2, polygon);
+    for (int i = 1; i + 1 < count; ++i)
+        ScanTriangle(state, target, polygon[0], polygon[i], polygon[i + 1], flat);
+}
+
+void ClearColour(const ColourView &target, int left, int top, int right, int bottom, uint32_t argb) {
+    const uint32_t value = PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
+                                     argb >> 24);
+    for (int y = top; y < bottom; ++y) {
+        uint8_t *row = target.bits + static_cast<ptrdiff_t>(y) * target.pitch;
+        for (int x = left; x < right; ++x)
+            StorePixel(target.format, row, x, value);
+    }
+}
+
+void ClearDepth(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
+                float z, bool stencil, uint32_t stencilValue) {
+    uint32_t keep = 0xFFFFFFFFu, set = 0;
+    if (depth) {
+        keep &= ~buffer.zMask;
+        set |= DepthValue(buffer, z);
+    }
+    if (stencil && buffer.stencilMask) {
+        int shift = 0;
+        while (!((buffer.stencilMask >> shift) & 1u))
+            ++shift;
+        keep &= ~buffer.stencilMask;
+        set |= (stencilValue << shift) & buffer.stencilMask;
+    }
+    for (int y = top; y < bottom; ++y) {
+        uint8_t *row = buffer.bits + static_cast<ptrdiff_t>(y) * buffer.pitch;
+        for (int x = left; x < right; ++x) {
+            if (buffer.bytesPerPixel == 2) {
+                uint16_t &word = reinterpret_cast<uint16_t *>(row)[x];
+                word = static_cast<uint16_t>((word & keep) | set);
+            } else {
+                uint32_t &word = reinterpret_cast<uint32_t *>(row)[x];
+                word = (word & keep) | set;
+            }
+        }
+    }
+}
+
+} // namespace platform::d3d::raster

@@ -1,0 +1,25 @@
+// The software rasterizer behind the RGB Emulation and reference devices:
+// pre-transformed triangles into 16- or 32-bit targets with an optional depth
+// buffer, two texture stages, specular, alpha test, blending and dithering.
+#pragma once
+
+#include "platform/d3d/raster/raster_types.h"
+
+namespace platform::d3d::raster {
+
+// Draws one triangle. `flat` is the vertex whose colours flat shading uses.
+// Vertices with a non-finite coordinate or rhw <= 0 draw nothing; vertices
+// far outside the target are clipped to a guard band first.
+void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
+                  const Vertex &v1, const Vertex &v2, const Vertex &flat);
+
+// Fills the rectangle [left, right) x [top, bottom) of the target with an ARGB
+// colour, converted to its format.
+void ClearColour(const ColourView &target, int left, int top, int right, int bottom, uint32_t argb);
+
+// Fills the same rectangle of a depth buffer: depth z (0..1) when `depth`,
+// the stencil value when `stencil`.
+void ClearDepth(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
+                float z, bool stencil, uint32_t stencilValue);
+
+} // namespace platform::d3d::raster

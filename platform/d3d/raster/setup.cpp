@@ -1,0 +1,155 @@
+// Triangle setup: winding and culling, snapping to the sub-pixel grid, edge
+// equations with the top-left fill rule, and attribute planes.
+#include "platform/d3d/raster/stages.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform::d3d::raster {
+namespace {
+
+constexpr int kSubPixelBits = 8;
+constexpr double kSubPixels = 1 << kSubPixelBits;
+
+// Edge from a to b of a clockwise (on screen, y down) triangle: the inside is
+// on its right. Pixels exactly on the edge belong to it when it is a top edge
+// (horizontal, running right) or a left edge (running up).
+Edge MakeEdge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
+    const int64_t dx = xb - xa;
+    const int64_t dy = yb - ya;
+    Edge edge;
+    edge.a = -dy * (1 << kSubPixelBits);
+    edge.b = dx * (1 << kSubPixelBits);
+    edge.c = dy * xa - dx * ya;
+    const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
+    if (!topLeft)
+        edge.c -= 1;
+    return edge;
+}
+
+float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF); }
+
+void ColourValues(const Vertex &v, float out[kAttributeCount]) {
+    out[kR] = Channel(v.diffuse, 16);
+    out[kG] = Channel(v.diffuse, 8);
+    out[kB] = Channel(v.diffuse, 0);
+    out[kA] = Channel(v.diffuse, 24);
+    out[kSR] = Channel(v.specular, 16);
+    out[kSG] = Channel(v.specular, 8);
+    out[kSB] = Channel(v.specular, 0);
+    out[kU] = v.tu;
+    out[kV] = v.tv;
+}
+
+struct PlaneBuilder {
+    double x10, y10, x20, y20, inverseArea;
+    Plane Make(double a0, double a1, double a2) const {
+        Plane plane;
+        plane.at0 = a0;
+        plane.dx = ((a1 - a0) * y20 - (a2 - a0) * y10) * inverseArea;
+        plane.dy = ((a2 - a0) * x10 - (a1 - a0) * x20) * inverseArea;
+        return plane;
+    }
+};
+
+double At(const Plane &plane, double dx, double dy) { return plane.at0 + plane.dx * dx + plane.dy * dy; }
+
+} // namespace
+
+bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
+                   const Vertex &v1, const Vertex &v2, const Vertex &flat, Triangle *triangle) {
+    const Vertex *vertex[3] = {&v0, &v1, &v2};
+    int64_t sx[3], sy[3];
+    for (int i = 0; i < 3; ++i) {
+        sx[i] = std::llround(static_cast<double>(vertex[i]->x) * kSubPixels);
+        sy[i] = std::llround(static_cast<double>(vertex[i]->y) * kSubPixels);
+    }
+    const int64_t area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
+    if (area == 0)
+        return false;
+    // Positive area is clockwise on screen.
+    if (state.cullMode == D3DCULL_CCW && area < 0)
+        return false;
+    if (state.cullMode == D3DCULL_CW && area > 0)
+        return false;
+    if (area < 0) {
+        std::swap(vertex[1], vertex[2]);
+        std::swap(sx[1], sx[2]);
+        std::swap(sy[1], sy[2]);
+    }
+
+    Triangle &t = *triangle;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        t.edges[i] = MakeEdge(sx[i], sy[i], sx[j], sy[j]);
+    }
+    const int64_t minX = std::min({sx[0], sx[1], sx[2]});
+    const int64_t maxX = std::max({sx[0], sx[1], sx[2]});
+    const int64_t minY = std::min({sy[0], sy[1], sy[2]});
+    const int64_t maxY = std::max({sy[0], sy[1], sy[2]});
+    const int64_t one = 1 << kSubPixelBits;
+    t.left = static_cast<int>(std::max<int64_t>(-FloorDiv(-minX, one), target.clipLeft));
+    t.top = static_cast<int>(std::max<int64_t>(-FloorDiv(-minY, one), target.clipTop));
+    t.right = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, one) + 1, target.clipRight));
+    t.bottom = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, one) + 1, target.clipBottom));
+    if (t.left >= t.right || t.top >= t.bottom)
+        return false;
+
+    // Planes over the snapped positions, so that colours follow the coverage.
+    double px[3], py[3];
+    for (int i = 0; i < 3; ++i) {
+        px[i] = sx[i] / kSubPixels;
+        py[i] = sy[i] / kSubPixels;
+    }
+    t.x0 = px[0];
+    t.y0 = py[0];
+    const PlaneBuilder planes{px[1] - px[0], py[1] - py[0], px[2] - px[0], py[2] - py[0],
+                              kSubPixels * kSubPixels / static_cast<double>(std::llabs(area))};
+
+    float values[3][kAttributeCount];
+    for (int i = 0; i < 3; ++i)
+        ColourValues(*vertex[i], values[i]);
+    float flatValues[kAttributeCount];
+    ColourValues(flat, flatValues);
+    const bool flatShade = state.shadeMode == D3DSHADE_FLAT;
+
+    t.z = planes.Make(vertex[0]->z, vertex[1]->z, vertex[2]->z);
+    t.perspective = !(vertex[0]->rhw == vertex[1]->rhw && vertex[1]->rhw == vertex[2]->rhw);
+    double weight[3] = {1, 1, 1};
+    if (t.perspective) {
+        // Scaled so that the largest weight is 1: only the ratios matter.
+        const double largest = std::max({vertex[0]->rhw, vertex[1]->rhw, vertex[2]->rhw});
+        for (int i = 0; i < 3; ++i)
+            weight[i] = vertex[i]->rhw / largest;
+        t.rhw = planes.Make(weight[0], weight[1], weight[2]);
+    } else {
+        t.rhw = Plane{1, 0, 0};
+    }
+    for (int k = 0; k < kAttributeCount; ++k) {
+        if (flatShade && k < kU) {
+            const double value = flatValues[k];
+            t.attributes[k] = Plane{value * t.rhw.at0, value * t.rhw.dx, value * t.rhw.dy};
+        } else {
+            t.attributes[k] = planes.Make(values[0][k] * weight[0], values[1][k] * weight[1],
+                                          values[2][k] * weight[2]);
+        }
+    }
+
+    // Texels per pixel at the centroid decides between the min and mag filter.
+    const double cx = (px[1] + px[2] - 2 * px[0]) / 3, cy = (py[1] + py[2] - 2 * py[0]) / 3;
+    const double w = 1.0 / At(t.rhw, cx, cy);
+    const double u = At(t.attributes[kU], cx, cy) * w, v = At(t.attributes[kV], cx, cy) * w;
+    const double dudx = (t.attributes[kU].dx - u * t.rhw.dx) * w;
+    const double dudy = (t.attributes[kU].dy - u * t.rhw.dy) * w;
+    const double dvdx = (t.attributes[kV].dx - v * t.rhw.dx) * w;
+    const double dvdy = (t.attributes[kV].dy - v * t.rhw.dy) * w;
+    const StageState &stage0 = state.stages[0];
+    const double width = stage0.texture ? stage0.texture->width : 1;
+    const double height = stage0.texture ? stage0.texture->height : 1;
+    const double scale = std::max(std::hypot(dudx * width, dvdx * height),
+                                  std::hypot(dudy * width, dvdy * height));
+    t.minifying = scale > 1.0;
+    return true;
+}
+
+} // namespace platform::d3d::raster

@@ -1,0 +1,128 @@
+#include "platform/ddraw/presentation.h"
+
+#include "platform/ddraw/clipper.h"
+#include "platform/ddraw/pixel_format.h"
+#include "platform/ddraw/surface_access.h"
+#include "platform/host/host.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace platform::ddraw {
+namespace {
+
+bool Intersect(const RECT &a, const RECT &b, RECT *out) {
+    RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+           std::min(a.bottom, b.bottom)};
+    if (r.left >= r.right || r.top >= r.bottom)
+        return false;
+    *out = r;
+    return true;
+}
+
+// 16-bit modes are shown every frame: their colours come from a table.
+const std::vector<uint32_t> &Rgb565Table() {
+    static const std::vector<uint32_t> table = [] {
+        PixelCodec codec(DisplayFormat(16));
+        std::vector<uint32_t> colours(65536);
+        for (uint32_t value = 0; value < 65536; ++value) {
+            uint8_t pixel[2] = {static_cast<uint8_t>(value), static_cast<uint8_t>(value >> 8)};
+            colours[value] = codec.Read(pixel);
+        }
+        return colours;
+    }();
+    return table;
+}
+
+// Converts a rectangle of the surface into X8R8G8B8 client pixels at (x, y).
+void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPixels &client,
+                  int x, int y) {
+    const DDPIXELFORMAT &format = surface.Shape().format;
+    PixelCodec codec(format);
+    int bytes = codec.BytesPerPixel();
+    bool direct = SameFormat(format, DisplayFormat(32));
+    const std::vector<uint32_t> *table =
+        SameFormat(format, DisplayFormat(16)) ? &Rgb565Table() : nullptr;
+    int width = from.right - from.left;
+    for (LONG row = from.top; row < from.bottom; ++row) {
+        const uint8_t *source = surface.Bits() + static_cast<size_t>(row) * surface.Pitch() +
+                                static_cast<size_t>(from.left) * bytes;
+        uint32_t *target = client.pixels + static_cast<size_t>(y + row - from.top) * client.pitch + x;
+        if (direct) {
+            std::memcpy(target, source, static_cast<size_t>(width) * 4);
+            continue;
+        }
+        if (table) {
+            for (int i = 0; i < width; ++i)
+                target[i] = (*table)[source[2 * i] | (source[2 * i + 1] << 8)];
+            continue;
+        }
+        for (int i = 0; i < width; ++i)
+            target[i] = codec.Read(source + static_cast<size_t>(i) * bytes) | 0xFF000000u;
+    }
+}
+
+HWND PresentationWindow(Surface &primary) {
+    Clipper *clipper = primary.AttachedClipper();
+    if (clipper && clipper->Window())
+        return clipper->Window();
+    return primary.State().window;
+}
+
+RECT Bounds(const Surface &surface) {
+    return RECT{0, 0, static_cast<LONG>(surface.Shape().width),
+                static_cast<LONG>(surface.Shape().height)};
+}
+
+} // namespace
+
+bool VisibleClientArea(HWND window, const Surface &primary, RECT *area) {
+    RECT client{};
+    if (window == nullptr || !GetClientRect(window, &client))
+        return false;
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT onScreen{origin.x, origin.y, origin.x + (client.right - client.left),
+                  origin.y + (client.bottom - client.top)};
+    return Intersect(onScreen, Bounds(primary), area);
+}
+
+void ShowPrimary(Surface *front, const RECT *region) {
+    if (front == nullptr || front->Lost())
+        return;
+    DisplayState &state = front->State();
+    HWND window = state.exclusive ? state.window : PresentationWindow(*front);
+    if (window == nullptr)
+        return;
+    host::ClientPixels client = host::WindowClientPixels(window);
+    if (client.pixels == nullptr || client.width <= 0 || client.height <= 0)
+        return;
+    if (state.exclusive) {
+        // The front buffer is the whole emulated display.
+        RECT shown{};
+        if (Intersect(Bounds(*front), RECT{0, 0, client.width, client.height}, &shown))
+            CopyToClient(*front, shown, client, 0, 0);
+    } else {
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        RECT under{origin.x, origin.y, origin.x + client.width, origin.y + client.height};
+        RECT shown{};
+        if (!Intersect(under, Bounds(*front), &shown))
+            return;
+        if (region && !Intersect(shown, *region, &shown))
+            return;
+        CopyToClient(*front, shown, client, shown.left - origin.x, shown.top - origin.y);
+    }
+    host::PresentWindow(window);
+}
+
+void WaitForRefresh() { host::WaitForVerticalBlank(); }
+
+void PresentIfPrimary(IDirectDrawSurface7 *surface) {
+    Surface *ours = Surface::From(surface);
+    if (ours && ours->IsPrimary() && !ours->Locked())
+        ShowPrimary(ours, nullptr);
+}
+
+} // namespace platform::ddraw

@@ -1,0 +1,24 @@
+// Getting what a primary surface shows onto the host window: in a window the
+// primary stands for the desktop and its part under the client area is shown;
+// in full screen the front buffer is the whole emulated display.
+#pragma once
+
+#include "platform/ddraw/surface.h"
+
+#include <windows.h>
+
+namespace platform::ddraw {
+
+// Shows the region (in primary coordinates; null: everything) of the front
+// buffer or windowed primary on its window.
+void ShowPrimary(Surface *front, const RECT *region);
+
+// The part of the primary that blits may reach: the clipper window's client
+// area in screen coordinates, limited to the desktop (the primary's size).
+// False when no part of the window is visible.
+bool VisibleClientArea(HWND window, const Surface &primary, RECT *area);
+
+// Waits for the display's next refresh.
+void WaitForRefresh();
+
+} // namespace platform::ddraw

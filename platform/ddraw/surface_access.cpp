@@ -1,0 +1,36 @@
+#include "platform/ddraw/surface_access.h"
+
+#include "platform/ddraw/direct_draw.h"
+#include "platform/ddraw/surface.h"
+
+namespace platform::ddraw {
+
+bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {
+    Surface *ours = Surface::From(surface);
+    if (ours == nullptr || memory == nullptr || ours->Lost())
+        return false;
+    memory->bits = ours->Bits();
+    memory->pitch = ours->Pitch();
+    memory->width = ours->Shape().width;
+    memory->height = ours->Shape().height;
+    memory->format = ours->Shape().format;
+    memory->caps = ours->Shape().caps;
+    return true;
+}
+
+IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface) {
+    Surface *ours = Surface::From(surface);
+    return ours ? ours->AttachedZBuffer() : nullptr;
+}
+
+int SurfaceDriverIndex(IDirectDrawSurface7 *surface) {
+    Surface *ours = Surface::From(surface);
+    return ours ? ours->Driver() : -1;
+}
+
+int DirectDrawDriverIndex(IDirectDraw7 *directDraw) {
+    DirectDraw *ours = DirectDraw::From(directDraw);
+    return ours ? ours->Driver() : -1;
+}
+
+} // namespace platform::ddraw

@@ -1,0 +1,116 @@
+// The host's video core: SDL start-up (a real display when there is one,
+// SDL's offscreen driver otherwise), monitors, the desktop and the vertical
+// blank.
+#include "platform/host/host.h"
+#include "platform/host/video.h"
+#include "platform/testing/machine_profile.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+
+namespace platform::host {
+namespace {
+
+// SDL's own log lines are third-party chatter: the debugger output on stderr
+// carries only the program's lines.
+void DiscardSdlLog(void *, int, SDL_LogPriority, const char *) {}
+
+bool StartVideo() {
+    SDL_LogSetOutputFunction(&DiscardSdlLog, nullptr);
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
+        // Characters come from the keys (TranslateMessage), not from an
+        // input method.
+        SDL_StopTextInput();
+        return true;
+    }
+    // A display that is named but cannot be reached: run as without one.
+    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+}
+
+} // namespace
+
+void UseOffscreenVideo() {
+    if (!SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+}
+
+bool EnsureVideo() {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        return true;
+    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    return StartVideo();
+}
+
+bool HasDisplay() {
+    if (!EnsureVideo())
+        return false;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    return driver && strcmp(driver, "offscreen") != 0 && strcmp(driver, "dummy") != 0;
+}
+
+std::vector<Monitor> Monitors() {
+    std::vector<Monitor> monitors;
+    if (EnsureVideo()) {
+        for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+            SDL_Rect bounds;
+            if (SDL_GetDisplayBounds(i, &bounds) != 0)
+                continue;
+            Monitor monitor;
+            const char *name = SDL_GetDisplayName(i);
+            monitor.name = name ? name : "display";
+            monitor.x = bounds.x;
+            monitor.y = bounds.y;
+            monitor.width = bounds.w;
+            monitor.height = bounds.h;
+            SDL_DisplayMode mode;
+            if (SDL_GetDesktopDisplayMode(i, &mode) == 0 && mode.refresh_rate > 0)
+                monitor.refreshHz = mode.refresh_rate;
+            monitors.push_back(monitor);
+        }
+    }
+    if (monitors.empty())
+        monitors.push_back(Monitor{"display", 0, 0, 1024, 768, 60});
+    const MachineProfile &profile = CurrentProfile();
+    if (profile.desktopWidth > 0 && profile.desktopHeight > 0) {
+        monitors[0].width = profile.desktopWidth;
+        monitors[0].height = profile.desktopHeight;
+    }
+    return monitors;
+}
+
+Desktop PrimaryDesktop() {
+    Monitor primary = Monitors().front();
+    Desktop desktop{primary.width, primary.height, 32};
+    SDL_DisplayMode mode;
+    if (SDL_WasInit(SDL_INIT_VIDEO) && SDL_GetDesktopDisplayMode(0, &mode) == 0) {
+        int bits = SDL_BITSPERPIXEL(mode.format);
+        // 24-bit colour is stored in 32-bit pixels, and Windows reports it so.
+        desktop.bpp = bits == 24 || bits == 0 ? 32 : bits;
+    }
+    if (CurrentProfile().desktopBpp > 0)
+        desktop.bpp = CurrentProfile().desktopBpp;
+    return desktop;
+}
+
+void WaitForVerticalBlank() {
+    const char *vblankMode = std::getenv("vblank_mode");
+    if ((vblankMode && strcmp(vblankMode, "0") == 0) || !HasDisplay())
+        return;
+    // The next refresh of the primary monitor, on a steady phase.
+    using namespace std::chrono;
+    auto period = nanoseconds(1000000000ll / Monitors().front().refreshHz);
+    auto now = steady_clock::now().time_since_epoch();
+    auto next = (now / period + 1) * period;
+    std::this_thread::sleep_for(next - now);
+}
+
+} // namespace platform::host

@@ -1,0 +1,13 @@
+// Start-up of the host's video: a real display when there is one, SDL's
+// offscreen driver otherwise.
+#pragma once
+
+namespace platform::host {
+
+// Starts SDL video and events once; false when even the offscreen driver
+// cannot start.
+bool EnsureVideo();
+// Makes the next start-up use the offscreen driver (tests: no window shown).
+void UseOffscreenVideo();
+
+} // namespace platform::host

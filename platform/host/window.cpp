@@ -1,0 +1,338 @@
+#include "platform/host/window.h"
+#include "platform/host/video.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+
+namespace platform::host {
+namespace {
+
+struct SdlWindowDeleter {
+    void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
+};
+struct SdlRendererDeleter {
+    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
+};
+struct SdlTextureDeleter {
+    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
+};
+
+// A pixel buffer that keeps its top-left content when resized.
+struct PixelBuffer {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+
+    void Resize(int newWidth, int newHeight) {
+        newWidth = std::max(newWidth, 0);
+        newHeight = std::max(newHeight, 0);
+        if (newWidth == width && newHeight == height)
+            return;
+        std::vector<uint32_t> resized(static_cast<size_t>(newWidth) * newHeight, 0);
+        for (int y = 0; y < std::min(height, newHeight); ++y)
+            std::copy_n(pixels.begin() + static_cast<size_t>(y) * width, std::min(width, newWidth),
+                        resized.begin() + static_cast<size_t>(y) * newWidth);
+        pixels.swap(resized);
+        width = newWidth;
+        height = newHeight;
+    }
+    ClientPixels View() {
+        return ClientPixels{pixels.empty() ? nullptr : pixels.data(), width, height, width};
+    }
+};
+
+class HostWindow {
+public:
+    HostWindow(SDL_Window *window, const WindowGeometry &geometry, bool resizable)
+        : window_(window), geometry_(geometry), resizable_(resizable) {
+        client_.Resize(geometry.clientWidth, geometry.clientHeight);
+        menuBar_.Resize(geometry.clientWidth, geometry.menuHeight);
+    }
+
+    SDL_Window *Sdl() const { return window_.get(); }
+    const WindowGeometry &Geometry() const { return geometry_; }
+    bool Emulated() const { return emulated_; }
+    ClientPixels Client() { return client_.View(); }
+    ClientPixels MenuBar() { return menuBar_.View(); }
+
+    void SetGeometry(const WindowGeometry &geometry) {
+        geometry_ = geometry;
+        menuBar_.Resize(geometry.clientWidth, geometry.menuHeight);
+        if (emulated_)
+            return;
+        client_.Resize(geometry.clientWidth, geometry.clientHeight);
+        SDL_SetWindowSize(Sdl(), std::max(geometry.clientWidth, 1),
+                          std::max(geometry.clientHeight + geometry.menuHeight, 1));
+        SDL_SetWindowPosition(Sdl(), geometry.x, geometry.y);
+    }
+
+    void SetEmulatedMode(int width, int height) {
+        emulated_ = true;
+        client_.Resize(width, height);
+        SDL_SetWindowFullscreen(Sdl(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+    }
+    void ClearEmulatedMode() {
+        if (!emulated_)
+            return;
+        emulated_ = false;
+        SDL_SetWindowFullscreen(Sdl(), 0);
+        SetGeometry(geometry_);
+    }
+
+    // Where the client pixels appear in an output of the given size: under
+    // the menu strip in a window; scaled with the aspect ratio kept (black
+    // bars) in an emulated mode.
+    SDL_Rect ClientPlacement(int outputWidth, int outputHeight) const {
+        if (!emulated_)
+            return SDL_Rect{0, geometry_.menuHeight, client_.width, client_.height};
+        if (client_.width <= 0 || client_.height <= 0)
+            return SDL_Rect{0, 0, outputWidth, outputHeight};
+        int64_t scaledWidth = static_cast<int64_t>(outputHeight) * client_.width / client_.height;
+        if (scaledWidth <= outputWidth) {
+            int x = static_cast<int>((outputWidth - scaledWidth) / 2);
+            return SDL_Rect{x, 0, static_cast<int>(scaledWidth), outputHeight};
+        }
+        int scaledHeight =
+            static_cast<int>(static_cast<int64_t>(outputWidth) * client_.height / client_.width);
+        return SDL_Rect{0, (outputHeight - scaledHeight) / 2, outputWidth, scaledHeight};
+    }
+
+    // Mouse positions are in window coordinates; a full-screen window covers
+    // its monitor.
+    SDL_Rect ClientPlacementInWindow() const {
+        int width = 0, height = 0;
+        SDL_Rect bounds;
+        if (emulated_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0) {
+            width = bounds.w;
+            height = bounds.h;
+        } else {
+            SDL_GetWindowSize(Sdl(), &width, &height);
+        }
+        return ClientPlacement(width, height);
+    }
+
+    bool Resizable() const { return resizable_; }
+    void SetResizable(bool resizable) {
+        resizable_ = resizable;
+        SDL_SetWindowResizable(Sdl(), resizable ? SDL_TRUE : SDL_FALSE);
+    }
+
+    void Present() {
+        if (!renderer_) {
+            renderer_.reset(SDL_CreateRenderer(Sdl(), -1, 0));
+            if (!renderer_)
+                renderer_.reset(SDL_CreateRenderer(Sdl(), -1, SDL_RENDERER_SOFTWARE));
+            if (!renderer_)
+                return;
+        }
+        SDL_Renderer *renderer = renderer_.get();
+        // The renderer's output follows the window; logical sizes are not used
+        // because the menu strip and the client are placed separately.
+        SDL_RenderSetViewport(renderer, nullptr);
+        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
+        SDL_RenderClear(renderer);
+        if (!emulated_ && menuBar_.height > 0) {
+            SDL_Rect strip{0, 0, menuBar_.width, menuBar_.height};
+            Upload(menuTexture_, menuBar_, strip);
+        }
+        int outputWidth = 0, outputHeight = 0;
+        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
+        Upload(clientTexture_, client_, ClientPlacement(outputWidth, outputHeight));
+        SDL_RenderPresent(renderer);
+    }
+
+private:
+    void Upload(std::unique_ptr<SDL_Texture, SdlTextureDeleter> &texture, const PixelBuffer &buffer,
+                const SDL_Rect &destination) {
+        if (buffer.width <= 0 || buffer.height <= 0)
+            return;
+        int textureWidth = 0, textureHeight = 0;
+        if (texture)
+            SDL_QueryTexture(texture.get(), nullptr, nullptr, &textureWidth, &textureHeight);
+        if (!texture || textureWidth != buffer.width || textureHeight != buffer.height) {
+            texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
+                                            SDL_TEXTUREACCESS_STREAMING, buffer.width,
+                                            buffer.height));
+            if (!texture)
+                return;
+        }
+        SDL_UpdateTexture(texture.get(), nullptr, buffer.pixels.data(),
+                          buffer.width * static_cast<int>(sizeof(uint32_t)));
+        SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &destination);
+    }
+
+    std::unique_ptr<SDL_Window, SdlWindowDeleter> window_;
+    // Destroyed before the window: members are destroyed in reverse order.
+    std::unique_ptr<SDL_Renderer, SdlRendererDeleter> renderer_;
+    std::unique_ptr<SDL_Texture, SdlTextureDeleter> clientTexture_;
+    std::unique_ptr<SDL_Texture, SdlTextureDeleter> menuTexture_;
+    WindowGeometry geometry_;
+    PixelBuffer client_;
+    PixelBuffer menuBar_;
+    bool emulated_ = false;
+    // As the program asked: SDL keeps the flag only where the backend can
+    // change it.
+    bool resizable_ = false;
+};
+
+std::map<HWND, std::unique_ptr<HostWindow>> g_windows;
+
+HostWindow *Find(HWND window) {
+    auto found = g_windows.find(window);
+    return found == g_windows.end() ? nullptr : found->second.get();
+}
+
+} // namespace
+
+bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,
+                      bool resizable) {
+    if (!EnsureVideo() || Find(window))
+        return false;
+    Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    SDL_Window *sdl = SDL_CreateWindow(title.c_str(), geometry.x, geometry.y,
+                                       std::max(geometry.clientWidth, 1),
+                                       std::max(geometry.clientHeight + geometry.menuHeight, 1),
+                                       flags);
+    if (!sdl)
+        return false;
+    g_windows[window] = std::make_unique<HostWindow>(sdl, geometry, resizable);
+    return true;
+}
+
+void DestroyHostWindow(HWND window) { g_windows.erase(window); }
+
+void DestroyAllHostWindows() { g_windows.clear(); }
+
+void ShowHostWindow(HWND window, bool show) {
+    if (HostWindow *host = Find(window)) {
+        if (show)
+            SDL_ShowWindow(host->Sdl());
+        else
+            SDL_HideWindow(host->Sdl());
+    }
+}
+
+void SetHostWindowTitle(HWND window, const std::string &title) {
+    if (HostWindow *host = Find(window))
+        SDL_SetWindowTitle(host->Sdl(), title.c_str());
+}
+
+void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width, int height) {
+    HostWindow *host = Find(window);
+    if (!host || width <= 0 || height <= 0 ||
+        argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
+        return;
+    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
+        const_cast<uint32_t *>(argb.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    if (!surface)
+        return;
+    SDL_SetWindowIcon(host->Sdl(), surface);
+    SDL_FreeSurface(surface);
+}
+
+void SetHostWindowResizable(HWND window, bool resizable) {
+    if (HostWindow *host = Find(window))
+        host->SetResizable(resizable);
+}
+
+bool HostWindowResizable(HWND window) {
+    HostWindow *host = Find(window);
+    return host && host->Resizable();
+}
+
+void SetHostWindowGeometry(HWND window, const WindowGeometry &geometry) {
+    if (HostWindow *host = Find(window))
+        host->SetGeometry(geometry);
+}
+
+void MinimizeHostWindow(HWND window) {
+    if (HostWindow *host = Find(window))
+        SDL_MinimizeWindow(host->Sdl());
+}
+
+void RestoreHostWindow(HWND window) {
+    if (HostWindow *host = Find(window))
+        SDL_RestoreWindow(host->Sdl());
+}
+
+HWND WindowOfSdlId(uint32_t id) {
+    for (auto &[handle, host] : g_windows)
+        if (SDL_GetWindowID(host->Sdl()) == id)
+            return handle;
+    return nullptr;
+}
+
+uint32_t SdlIdOfWindow(HWND window) {
+    HostWindow *host = Find(window);
+    return host ? SDL_GetWindowID(host->Sdl()) : 0;
+}
+
+ClientPixels WindowClientPixels(HWND window) {
+    HostWindow *host = Find(window);
+    return host ? host->Client() : ClientPixels{};
+}
+
+ClientPixels MenuBarPixels(HWND window) {
+    HostWindow *host = Find(window);
+    return host ? host->MenuBar() : ClientPixels{};
+}
+
+void SetEmulatedMode(HWND window, int width, int height) {
+    if (HostWindow *host = Find(window))
+        host->SetEmulatedMode(width, height);
+}
+
+void ClearEmulatedMode(HWND window) {
+    if (HostWindow *host = Find(window))
+        host->ClearEmulatedMode();
+}
+
+bool EmulatedModeOf(HWND window, int *width, int *height) {
+    HostWindow *host = Find(window);
+    if (!host || !host->Emulated())
+        return false;
+    ClientPixels client = host->Client();
+    *width = client.width;
+    *height = client.height;
+    return true;
+}
+
+bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *clientY) {
+    HostWindow *host = Find(window);
+    if (!host)
+        return false;
+    SDL_Rect placement = host->ClientPlacementInWindow();
+    ClientPixels client = host->Client();
+    if (placement.w <= 0 || placement.h <= 0 || x < placement.x || y < placement.y ||
+        x >= placement.x + placement.w || y >= placement.y + placement.h)
+        return false;
+    *clientX = static_cast<int>(static_cast<int64_t>(x - placement.x) * client.width / placement.w);
+    *clientY = static_cast<int>(static_cast<int64_t>(y - placement.y) * client.height / placement.h);
+    return true;
+}
+
+void PresentWindow(HWND window) {
+    if (HostWindow *host = Find(window))
+        host->Present();
+}
+
+void ConfineMouse(const RECT *desktopRect) {
+    for (auto &[handle, host] : g_windows) {
+        SDL_Window *sdl = host->Sdl();
+        if (!desktopRect) {
+            SDL_SetWindowMouseRect(sdl, nullptr);
+            continue;
+        }
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(sdl, &x, &y);
+        SDL_Rect local{desktopRect->left - x, desktopRect->top - y,
+                       desktopRect->right - desktopRect->left,
+                       desktopRect->bottom - desktopRect->top};
+        SDL_SetWindowMouseRect(sdl, local.w > 0 && local.h > 0 ? &local : nullptr);
+    }
+}
+
+} // namespace platform::host

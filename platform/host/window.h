@@ -1,0 +1,54 @@
+// The host side of a window: its SDL window, its client pixels and menu-bar
+// strip, and its presentation. The win32 layer keeps the Windows semantics
+// (class, procedure, styles, messages) and drives these.
+#pragma once
+
+#include "platform/host/host.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace platform::host {
+
+// Position of the window's top-left corner on the desktop, client size, and
+// the height of the menu-bar strip above the client area (0 without a menu).
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int clientWidth = 0;
+    int clientHeight = 0;
+    int menuHeight = 0;
+};
+
+bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,
+                      bool resizable);
+void DestroyHostWindow(HWND window);
+void DestroyAllHostWindows();
+
+void ShowHostWindow(HWND window, bool show);
+void SetHostWindowTitle(HWND window, const std::string &title);
+void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width, int height);
+void SetHostWindowResizable(HWND window, bool resizable);
+bool HostWindowResizable(HWND window);
+// Moves and sizes the SDL window; the client pixels keep their top-left
+// content and new parts are black.
+void SetHostWindowGeometry(HWND window, const WindowGeometry &geometry);
+void MinimizeHostWindow(HWND window);
+void RestoreHostWindow(HWND window);
+
+// The window an SDL window id belongs to (null if none), and back.
+HWND WindowOfSdlId(uint32_t id);
+uint32_t SdlIdOfWindow(HWND window);
+
+// The menu bar's strip, drawn by the menu bar and shown above the client.
+ClientPixels MenuBarPixels(HWND window);
+// True with the mode's size while an emulated full-screen mode is set.
+bool EmulatedModeOf(HWND window, int *width, int *height);
+// Maps a point in SDL window coordinates to the client area (through the
+// full-screen scaling); false when it lies in the menu bar or outside.
+bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *clientY);
+// Confines the mouse to a desktop rectangle, or frees it with null.
+void ConfineMouse(const RECT *desktopRect);
+
+} // namespace platform::host

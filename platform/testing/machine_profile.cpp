@@ -1,0 +1,72 @@
+#include "platform/testing/machine_profile.h"
+#include "platform/testing/profile_json.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+namespace platform {
+namespace {
+
+struct ProfileState {
+    MachineProfile profile;
+    // Calls seen so far by each failure rule (same index as profile.failures).
+    std::vector<int> matchingCalls;
+};
+ProfileState g_profile;
+
+} // namespace
+
+const MachineProfile &CurrentProfile() { return g_profile.profile; }
+
+void InstallProfile(const MachineProfile &profile) {
+    g_profile.profile = profile;
+    g_profile.matchingCalls.assign(profile.failures.size(), 0);
+}
+
+void SetProfileDesktop(int width, int height, int bpp) {
+    g_profile.profile.desktopWidth = width;
+    g_profile.profile.desktopHeight = height;
+    g_profile.profile.desktopBpp = bpp;
+}
+
+bool LoadProfileFile(const std::string &path, MachineProfile *profile, std::string *error) {
+    std::ifstream file(path);
+    if (!file) {
+        *error = "cannot open '" + path + "'";
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    if (file.bad()) {
+        *error = "cannot read '" + path + "'";
+        return false;
+    }
+    // nlohmann-json reports with exceptions; they end here.
+    try {
+        MachineProfile loaded;
+        from_json(nlohmann::json::parse(text.str()), loaded);
+        *profile = loaded;
+    } catch (const std::exception &failure) {
+        *error = "'" + path + "' is not a valid machine profile: " + failure.what();
+        return false;
+    }
+    return true;
+}
+
+HRESULT InjectedResult(const char *operation, const char *tag) {
+    const std::vector<FailureRule> &rules = g_profile.profile.failures;
+    for (size_t i = 0; i < rules.size(); ++i) {
+        const FailureRule &rule = rules[i];
+        if (rule.operation != operation || (!rule.when.empty() && rule.when != (tag ? tag : "")))
+            continue;
+        int seen = g_profile.matchingCalls[i]++;
+        if (seen < rule.skip)
+            continue;
+        if (rule.count < 0 || seen < rule.skip + rule.count)
+            return rule.result;
+    }
+    return S_OK;
+}
+
+} // namespace platform

@@ -1,0 +1,22 @@
+// Host events become window messages in the order a Windows program sees
+// them: input is posted to the queue; changes of size, position, state,
+// focus and desktop are delivered to the window procedure at once, as
+// Windows delivers its sent messages while the program takes messages.
+#pragma once
+
+#include <windows.h>
+
+namespace platform::win32 {
+
+// Turns every waiting host event into messages.
+void PumpHostEvents();
+
+// Later desktop changes are measured against the desktop as it is now.
+void TakeDesktopAsKnown();
+
+// The program becomes active or inactive (WM_ACTIVATEAPP to its windows);
+// nothing happens when it already is.
+void ActivateProgram(bool active);
+void ResetActivation();
+
+} // namespace platform::win32

@@ -1,0 +1,112 @@
+#include "d3d_fixture.h"
+
+#include <cstring>
+
+namespace d3d_test {
+
+DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof(format);
+    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
+    format.dwRGBBitCount = bits;
+    format.dwRBitMask = red;
+    format.dwGBitMask = green;
+    format.dwBBitMask = blue;
+    format.dwRGBAlphaBitMask = alpha;
+    return format;
+}
+
+DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof(format);
+    format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
+    format.dwZBufferBitDepth = bits;
+    format.dwStencilBitDepth = stencilMask ? 8 : 0;
+    format.dwZBitMask = zMask;
+    format.dwStencilBitMask = stencilMask;
+    return format;
+}
+
+void Direct3DTest::SetUp() {
+    platform::test::Reset();
+    UseMachine({platform::DriverProfile{}});
+}
+
+void Direct3DTest::TearDown() {
+    ReleaseAll();
+    platform::test::Reset();
+}
+
+void Direct3DTest::ReleaseAll() {
+    for (IUnknown **object : {reinterpret_cast<IUnknown **>(&device_), reinterpret_cast<IUnknown **>(&zBuffer_),
+                              reinterpret_cast<IUnknown **>(&target_), reinterpret_cast<IUnknown **>(&direct3D_),
+                              reinterpret_cast<IUnknown **>(&directDraw_)}) {
+        if (*object)
+            (*object)->Release();
+        *object = nullptr;
+    }
+}
+
+void Direct3DTest::UseMachine(std::vector<platform::DriverProfile> drivers,
+                              std::vector<platform::FailureRule> failures) {
+    ReleaseAll();
+    platform::MachineProfile profile;
+    profile.desktopWidth = 1024;
+    profile.desktopHeight = 768;
+    profile.desktopBpp = 32;
+    profile.drivers = std::move(drivers);
+    profile.failures = std::move(failures);
+    platform::test::UseProfile(profile);
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw_), IID_IDirectDraw7, nullptr), DD_OK);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
+    ASSERT_EQ(directDraw_->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D_)), DD_OK);
+}
+
+IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWORD caps, const DDPIXELFORMAT &format) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = width;
+    desc.dwHeight = height;
+    desc.ddpfPixelFormat = format;
+    desc.ddsCaps.dwCaps = caps;
+    IDirectDrawSurface7 *surface = nullptr;
+    EXPECT_EQ(directDraw_->CreateSurface(&desc, &surface, nullptr), DD_OK);
+    return surface;
+}
+
+void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat) {
+    target_ = CreateSurface(32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, target);
+    ASSERT_NE(target_, nullptr);
+    if (zFormat) {
+        zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, *zFormat);
+        ASSERT_NE(zBuffer_, nullptr);
+        ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
+    }
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &device_), D3D_OK);
+}
+
+uint32_t Direct3DTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
+    const uint8_t *row = static_cast<const uint8_t *>(desc.lpSurface) + y * desc.lPitch;
+    uint32_t value = 0;
+    std::memcpy(&value, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8), desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    surface->Unlock(nullptr);
+    return value;
+}
+
+D3DTLVERTEX Direct3DTest::Vertex(float x, float y, D3DCOLOR colour, float u, float v) {
+    D3DTLVERTEX vertex{};
+    vertex.sx = x;
+    vertex.sy = y;
+    vertex.sz = 0.5f;
+    vertex.rhw = 1.0f;
+    vertex.color = colour;
+    vertex.tu = u;
+    vertex.tv = v;
+    return vertex;
+}
+
+} // namespace d3d_test

@@ -1,0 +1,257 @@
+// The device: its creation state, scenes, drawing into real surfaces,
+// clearing, texture handling, bad input and injected failures.
+#include "d3d_fixture.h"
+
+#include <cstring>
+
+namespace d3d_test {
+namespace {
+
+using Direct3DDevice = Direct3DTest;
+
+TEST_F(Direct3DDevice, CreationStateMatchesTheMeasuredDefaults) {
+    for (bool withZ : {false, true}) {
+        ReleaseAll();
+        UseMachine({platform::DriverProfile{}});
+        const DDPIXELFORMAT z16 = DepthFormat(16, 0xFFFF);
+        CreateDevice(Rgb565(), withZ ? &z16 : nullptr);
+        struct Expected {
+            D3DRENDERSTATETYPE state;
+            DWORD value;
+        } renderStates[] = {
+            {D3DRENDERSTATE_ZENABLE, withZ ? DWORD(D3DZB_TRUE) : DWORD(D3DZB_FALSE)},
+            {D3DRENDERSTATE_ZWRITEENABLE, TRUE},
+            {D3DRENDERSTATE_ZFUNC, D3DCMP_LESSEQUAL},
+            {D3DRENDERSTATE_CULLMODE, D3DCULL_CCW},
+            {D3DRENDERSTATE_SHADEMODE, D3DSHADE_GOURAUD},
+            {D3DRENDERSTATE_SPECULARENABLE, FALSE},
+            {D3DRENDERSTATE_ALPHABLENDENABLE, FALSE},
+            {D3DRENDERSTATE_FOGENABLE, FALSE},
+            {D3DRENDERSTATE_DITHERENABLE, FALSE},
+            {D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE},
+            {D3DRENDERSTATE_DESTBLEND, D3DBLEND_ZERO},
+        };
+        for (const Expected &e : renderStates) {
+            DWORD value = 0xBAD;
+            EXPECT_EQ(device_->GetRenderState(e.state, &value), D3D_OK);
+            EXPECT_EQ(value, e.value) << "render state " << e.state << (withZ ? " with" : " without") << " z";
+        }
+        struct StageExpected {
+            DWORD stage;
+            D3DTEXTURESTAGESTATETYPE state;
+            DWORD value;
+        } stageStates[] = {
+            {0, D3DTSS_COLOROP, D3DTOP_MODULATE},       {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+            {0, D3DTSS_COLORARG2, D3DTA_CURRENT},       {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+            {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},       {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+            {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},        {0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP},
+            {7, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP},     {0, D3DTSS_MAGFILTER, D3DTFG_POINT},
+            {0, D3DTSS_MINFILTER, D3DTFN_POINT},
+        };
+        for (const StageExpected &e : stageStates) {
+            DWORD value = 0xBAD;
+            EXPECT_EQ(device_->GetTextureStageState(e.stage, e.state, &value), D3D_OK);
+            EXPECT_EQ(value, e.value) << "stage " << e.stage << " state " << e.state;
+        }
+    }
+}
+
+TEST_F(Direct3DDevice, ScenesDoNotNest) {
+    CreateDevice(Xrgb8888());
+    EXPECT_EQ(device_->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->BeginScene(), D3DERR_SCENE_IN_SCENE);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
+}
+
+TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
+    CreateDevice(Rgb565());
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    // A strip over the top half, a fan over the bottom-left quarter.
+    D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFFFF0000), Vertex(0, 16, 0xFFFF0000),
+                            Vertex(32, 16, 0xFFFF0000)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0), D3D_OK);
+    D3DTLVERTEX fan[4] = {Vertex(0, 16, 0xFF00FF00), Vertex(16, 16, 0xFF00FF00), Vertex(16, 32, 0xFF00FF00),
+                          Vertex(0, 32, 0xFF00FF00)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 4, 0), D3D_OK);
+    // An indexed vertex buffer over the bottom-right quarter.
+    D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY, D3DFVF_TLVERTEX, 4};
+    IDirect3DVertexBuffer7 *buffer = nullptr;
+    ASSERT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), D3D_OK);
+    void *data = nullptr;
+    ASSERT_EQ(buffer->Lock(DDLOCK_WRITEONLY | DDLOCK_WAIT, &data, nullptr), D3D_OK);
+    D3DTLVERTEX quad[4] = {Vertex(16, 16, 0xFF0000FF), Vertex(32, 16, 0xFF0000FF), Vertex(16, 32, 0xFF0000FF),
+                           Vertex(32, 32, 0xFF0000FF)};
+    std::memcpy(data, quad, sizeof(quad));
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    WORD indices[6] = {0, 1, 2, 2, 1, 3};
+    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, indices, 6, 0), D3D_OK);
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    buffer->Release();
+    EXPECT_EQ(PixelAt(target_, 31, 0), 0xF800u);
+    EXPECT_EQ(PixelAt(target_, 0, 31), 0x07E0u);
+    EXPECT_EQ(PixelAt(target_, 31, 31), 0x001Fu);
+}
+
+TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
+    const DDPIXELFORMAT z = DepthFormat(32, 0x00FFFFFF, 0xFF000000);
+    CreateDevice(Xrgb8888(), &z);
+    D3DVIEWPORT7 viewport{8, 8, 16, 16, 0, 1};
+    ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
+    D3DVIEWPORT7 read{};
+    ASSERT_EQ(device_->GetViewport(&read), D3D_OK);
+    EXPECT_EQ(read.dwWidth, 16u);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0x00123456, 1.0f, 7),
+              D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 7, 8) & 0xFFFFFF, 0u);
+    EXPECT_EQ(PixelAt(target_, 8, 8) & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(PixelAt(target_, 23, 23) & 0xFFFFFF, 0x123456u);
+    EXPECT_EQ(PixelAt(target_, 24, 23) & 0xFFFFFF, 0u);
+    EXPECT_EQ(PixelAt(zBuffer_, 8, 8), 0x07FFFFFFu);
+    EXPECT_EQ(PixelAt(zBuffer_, 0, 0), 0u);
+    D3DVIEWPORT7 outside{24, 0, 16, 16, 0, 1};
+    EXPECT_EQ(device_->SetViewport(&outside), DDERR_INVALIDPARAMS);
+}
+
+TEST_F(Direct3DDevice, ClearingAMissingDepthOrStencilIsRefused) {
+    CreateDevice(Xrgb8888());
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_ZBUFFER_NOTPRESENT);
+    ReleaseAll();
+    UseMachine({platform::DriverProfile{}});
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    CreateDevice(Xrgb8888(), &z);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_STENCILBUFFER_NOTPRESENT);
+}
+
+TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
+    CreateDevice(Rgb565());
+    const DDPIXELFORMAT format = Rgb565();
+    IDirectDrawSurface7 *source = CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *texture = CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(source->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(desc.lpSurface) + y * desc.lPitch)[x] = 0xFFFF;
+    source->Unlock(nullptr);
+    EXPECT_EQ(device_->Load(texture, nullptr, source, nullptr, 0), D3D_OK);
+    IDirectDrawSurface7 *wrongSize = CreateSurface(4, 4, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    EXPECT_EQ(device_->Load(wrongSize, nullptr, source, nullptr, 0), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(device_->Load(nullptr, nullptr, source, nullptr, 0), DDERR_INVALIDPARAMS);
+    wrongSize->Release();
+
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    IDirectDrawSurface7 *got = nullptr;
+    ASSERT_EQ(device_->GetTexture(0, &got), D3D_OK);
+    EXPECT_EQ(got, texture);
+    // Our reference, the device's and GetTexture's: releasing ours and the
+    // one GetTexture gave leaves the device's.
+    EXPECT_EQ(got->Release(), 2u);
+    EXPECT_EQ(device_->GetTexture(8, &got), DDERR_INVALIDPARAMS);
+
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    D3DTLVERTEX v[4] = {Vertex(0, 0, 0xFF808080, 0, 0), Vertex(32, 0, 0xFF808080, 1, 0),
+                        Vertex(0, 32, 0xFF808080, 0, 1), Vertex(32, 32, 0xFF808080, 1, 1)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 5, 5), 0x8410u) << "white texel modulated by grey";
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    source->Release();
+}
+
+TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {
+    CreateDevice(Xrgb8888());
+    D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY, D3DFVF_TLVERTEX, 3};
+    IDirect3DVertexBuffer7 *buffer = nullptr;
+    ASSERT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), D3D_OK);
+    void *data = nullptr;
+    ASSERT_EQ(buffer->Lock(DDLOCK_WRITEONLY, &data, nullptr), D3D_OK);
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    std::memcpy(data, v, sizeof(v));
+    WORD goodIndices[3] = {0, 1, 2};
+    WORD badIndices[3] = {0, 1, 3};
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, 0), D3DERR_VERTEXBUFFERLOCKED);
+    EXPECT_EQ(buffer->Lock(0, &data, nullptr), D3DERR_VERTEXBUFFERLOCKED);
+    ASSERT_EQ(buffer->Unlock(), D3D_OK);
+    EXPECT_EQ(buffer->Unlock(), D3DERR_VERTEXBUFFERUNLOCKFAILED);
+    struct Case {
+        const char *name;
+        HRESULT result, expected;
+    } cases[] = {
+        {"index beyond the vertices",
+         device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, badIndices, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"vertex count beyond the buffer", device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 1, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"indexed beyond the buffer",
+         device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, goodIndices, 3, 0), DDERR_INVALIDPARAMS},
+        {"null vertices", device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, nullptr, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"null indices", device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, nullptr, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"null buffer", device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, nullptr, 0, 3, goodIndices, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"untransformed vertices", device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, v, 3, 0),
+         D3DERR_INVALIDVERTEXFORMAT},
+        {"lines", device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0), D3DERR_INVALIDPRIMITIVETYPE},
+        {"unknown primitive", device_->DrawPrimitive(D3DPRIMITIVETYPE(9), D3DFVF_TLVERTEX, v, 3, 0),
+         D3DERR_INVALIDPRIMITIVETYPE},
+        {"unknown render state", device_->SetRenderState(D3DRENDERSTATETYPE(3), 1), DDERR_INVALIDPARAMS},
+        {"render state out of range", device_->SetRenderState(D3DRENDERSTATETYPE(100000), 1), DDERR_INVALIDPARAMS},
+        {"stage 8", device_->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_MODULATE), DDERR_INVALIDPARAMS},
+        {"unknown stage state", device_->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(99), 0),
+         DDERR_INVALIDPARAMS},
+        {"texture stage 8", device_->SetTexture(8, nullptr), DDERR_INVALIDPARAMS},
+        {"null viewport", device_->SetViewport(nullptr), DDERR_INVALIDPARAMS},
+        {"clear rectangles missing", device_->Clear(2, nullptr, D3DCLEAR_TARGET, 0xFFFFFF, 1, 0),
+         DDERR_INVALIDPARAMS},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(c.result, c.expected) << c.name;
+    EXPECT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
+    // The good call still draws.
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, goodIndices, 3, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    buffer->Release();
+}
+
+TEST_F(Direct3DDevice, InjectedFailuresAnswerInsteadOfWorking) {
+    const HRESULT failure = DDERR_OUTOFMEMORY;
+    UseMachine({platform::DriverProfile{}},
+               {{"IDirect3D7::CreateDevice", "RGB Emulation", failure, 1, 1},
+                {"IDirect3D7::CreateVertexBuffer", "", failure, 0, 1},
+                {"IDirect3DDevice7::EnumTextureFormats", "", failure, 0, 1},
+                {"IDirect3DDevice7::Load", "", failure, 0, 1},
+                {"IDirect3DDevice7::DrawPrimitive", "", failure, 0, 1},
+                {"IDirect3DDevice7::DrawIndexedPrimitiveVB", "", failure, 0, 1}});
+    CreateDevice(Xrgb8888()); // the first creation is skipped by the rule
+    IDirect3DDevice7 *second = nullptr;
+    EXPECT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &second), failure);
+    EXPECT_EQ(second, nullptr);
+    D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY, D3DFVF_TLVERTEX, 3};
+    IDirect3DVertexBuffer7 *buffer = nullptr;
+    EXPECT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), failure);
+    EXPECT_EQ(buffer, nullptr);
+    EXPECT_EQ(device_->EnumTextureFormats([](LPDDPIXELFORMAT, LPVOID) -> HRESULT { return D3DENUMRET_OK; }, nullptr),
+              failure);
+    EXPECT_EQ(device_->Load(target_, nullptr, target_, nullptr, 0), failure);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), failure);
+    EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+}
+
+} // namespace
+} // namespace d3d_test

@@ -1,0 +1,145 @@
+// Flipping chains: rotation with one and two back buffers, what the window
+// shows after a flip, attachments and reference counts.
+#include "platform/host/host.h"
+
+#include "ddraw_fixture.h"
+
+namespace ddraw_test {
+namespace {
+
+using FlippingTest = DirectDrawTest;
+
+uint32_t ClientPixel(HWND window, int x, int y) {
+    platform::host::ClientPixels client = platform::host::WindowClientPixels(window);
+    if (client.pixels == nullptr || x >= client.width || y >= client.height)
+        return 0xDEADBEEF;
+    return client.pixels[y * client.pitch + x] & 0xFFFFFF;
+}
+
+struct ChainCase {
+    DWORD backBuffers;
+    // Raw 16-bit values seen in the front, first and second back buffer
+    // after each of two flips (the buffers start as 0xF800, 0x07E0, 0x001F).
+    std::vector<uint32_t> afterFirst;
+    std::vector<uint32_t> afterSecond;
+};
+
+TEST_F(FlippingTest, TheChainRotatesAndTheNewFrontIsShown) {
+    const uint32_t colours[] = {0xF800, 0x07E0, 0x001F};
+    const uint32_t shown[] = {0xFF0000, 0x00FF00, 0x0000FF};
+    const ChainCase cases[] = {
+        {1, {0x07E0, 0xF800}, {0xF800, 0x07E0}},
+        {2, {0x07E0, 0x001F, 0xF800}, {0x001F, 0xF800, 0x07E0}},
+    };
+    HWND window = MakeWindow(50, 50, 320, 240);
+    CreateDirectDraw();
+    for (const ChainCase &c : cases) {
+        SCOPED_TRACE(c.backBuffers);
+        IDirectDrawSurface7 *front = CreateFullScreenChain(window, c.backBuffers, 16);
+        ASSERT_NE(front, nullptr);
+        std::vector<IDirectDrawSurface7 *> members{front};
+        DDSCAPS2 caps{};
+        caps.dwCaps = DDSCAPS_BACKBUFFER;
+        IDirectDrawSurface7 *back = nullptr;
+        ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+        members.push_back(back);
+        if (c.backBuffers == 2) {
+            // The first back buffer leads on to the second through DDSCAPS_FLIP.
+            caps.dwCaps = DDSCAPS_FLIP;
+            IDirectDrawSurface7 *second = nullptr;
+            ASSERT_EQ(back->GetAttachedSurface(&caps, &second), DD_OK);
+            EXPECT_NE(second, front);
+            members.push_back(second);
+        }
+        for (size_t i = 0; i < members.size(); ++i)
+            Fill(members[i], colours[i]);
+
+        DDSURFACEDESC2 desc = EmptyDesc();
+        ASSERT_EQ(front->GetSurfaceDesc(&desc), DD_OK);
+        EXPECT_EQ(desc.dwBackBufferCount, c.backBuffers);
+        EXPECT_EQ(desc.dwWidth, 640u);
+        EXPECT_EQ(desc.ddpfPixelFormat.dwRGBBitCount, 16u);
+
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        for (size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(PixelAt(members[i], 3, 3), c.afterFirst[i]) << "member " << i;
+        EXPECT_EQ(ClientPixel(window, 639, 479), shown[1]);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT | DDFLIP_NOVSYNC), DD_OK);
+        for (size_t i = 0; i < members.size(); ++i)
+            EXPECT_EQ(PixelAt(members[i], 3, 3), c.afterSecond[i]) << "member " << i;
+        EXPECT_EQ(ClientPixel(window, 0, 0), shown[c.backBuffers == 1 ? 0 : 2]);
+
+        // Only the front buffer flips.
+        EXPECT_EQ(back->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
+        EXPECT_EQ(front->Flip(nullptr, 0x4 /*DDFLIP_EVEN*/), DDERR_INVALIDPARAMS);
+        // The references we took go back to zero and the chain goes with its primary.
+        for (size_t i = members.size() - 1; i > 0; --i)
+            EXPECT_EQ(members[i]->Release(), 0u);
+        EXPECT_EQ(front->Release(), 0u);
+    }
+    DestroyWindow(window);
+}
+
+TEST_F(FlippingTest, AZBufferAttachesOnceAndGoesWithItsSurface) {
+    HWND window = MakeWindow(50, 50, 320, 240);
+    CreateDirectDraw();
+    IDirectDrawSurface7 *front = CreateFullScreenChain(window, 1, 16);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IDirectDrawSurface7 *back = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    DDPIXELFORMAT z = ZBuffer16();
+    IDirectDrawSurface7 *zBuffer = nullptr;
+    DDSURFACEDESC2 desc = EmptyDesc();
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = 640;
+    desc.dwHeight = 480;
+    desc.ddpfPixelFormat = z;
+    desc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &zBuffer, nullptr), DD_OK);
+    IDirectDrawSurface7 *small = CreatePlain(8, 8, DDSCAPS_SYSTEMMEMORY);
+
+    EXPECT_EQ(back->AddAttachedSurface(small), DDERR_CANNOTATTACHSURFACE);
+    EXPECT_EQ(back->AddAttachedSurface(nullptr), DDERR_INVALIDPARAMS);
+    ASSERT_EQ(back->AddAttachedSurface(zBuffer), DD_OK);
+    EXPECT_EQ(back->AddAttachedSurface(zBuffer), DDERR_SURFACEALREADYATTACHED);
+    caps.dwCaps = DDSCAPS_ZBUFFER;
+    IDirectDrawSurface7 *found = nullptr;
+    ASSERT_EQ(back->GetAttachedSurface(&caps, &found), DD_OK);
+    EXPECT_EQ(found, zBuffer);
+    EXPECT_EQ(found->Release(), 2u);
+    EXPECT_EQ(back->DeleteAttachedSurface(0, small), DDERR_SURFACENOTATTACHED);
+    ASSERT_EQ(back->DeleteAttachedSurface(0, zBuffer), DD_OK);
+    EXPECT_EQ(back->DeleteAttachedSurface(0, zBuffer), DDERR_SURFACENOTATTACHED);
+
+    // Attached again, the z-buffer lives on through its own reference only
+    // until its surface goes.
+    ASSERT_EQ(back->AddAttachedSurface(zBuffer), DD_OK);
+    EXPECT_EQ(zBuffer->Release(), 1u);
+    EXPECT_EQ(small->Release(), 0u);
+    EXPECT_EQ(back->Release(), 0u);
+    EXPECT_EQ(front->Release(), 0u);
+    DestroyWindow(window);
+}
+
+TEST_F(FlippingTest, SingleBufferingShowsThePrimaryOnUnlockAndWhenAsked) {
+    HWND window = MakeWindow(50, 50, 320, 240);
+    CreateDirectDraw();
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+    DDSURFACEDESC2 desc = EmptyDesc();
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7 *primary = nullptr;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    Fill(primary, 0x00336699);
+    EXPECT_EQ(ClientPixel(window, 10, 10), 0x336699u);
+    EXPECT_EQ(primary->Flip(nullptr, DDFLIP_WAIT), DDERR_NOTFLIPPABLE);
+    EXPECT_EQ(directDraw_->CreateSurface(&desc, &primary, nullptr),
+              DDERR_PRIMARYSURFACEALREADYEXISTS);
+    EXPECT_EQ(primary->Release(), 0u);
+    DestroyWindow(window);
+}
+
+} // namespace
+} // namespace ddraw_test

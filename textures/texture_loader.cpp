@@ -1,0 +1,331 @@
+// Loading a bitmap into a texture: the bitmap is converted on the processor
+// into a system-memory surface of the chosen format and handed to the device
+// with Load, into a texture surface kept in the framework's texture table.
+#include "textures/textures.h"
+#include "framework/enumeration.h"
+#include "framework/shell_state.h"
+
+#include <stdio.h>
+#include <string.h>
+
+namespace {
+
+// Where a bitmap came from, for the log.
+enum BitmapOrigin { ORIGIN_RESOURCE, ORIGIN_FILE };
+
+// A loaded bitmap and what GetObjectA tells of it.
+struct LoadedBitmap {
+    HBITMAP handle;
+    BITMAP info;
+};
+
+// Shifts of one channel: the 8-bit value is cut to the format's bits and
+// moved to the place of its mask.
+struct ChannelShift {
+    int right;
+    int left;
+};
+
+struct PixelShifts {
+    ChannelShift red, green, blue, alpha;
+};
+
+// The bitmap as a program resource, else as a file.
+HBITMAP LoadBitmapNamed(const char *name, BitmapOrigin *origin) {
+    HANDLE image = LoadImageA(GetModuleHandleA(NULL), name, IMAGE_BITMAP, 0, 0,
+                              LR_CREATEDIBSECTION);
+    *origin = ORIGIN_RESOURCE;
+    if (!image) {
+        image = LoadImageA(NULL, name, IMAGE_BITMAP, 0, 0,
+                           LR_CREATEDIBSECTION | LR_LOADFROMFILE);
+        *origin = ORIGIN_FILE;
+    }
+    return static_cast<HBITMAP>(image);
+}
+
+// A bitmap that LoadImageA refuses although its file opens is damaged or of
+// another kind: say so rather than calling it missing.
+int FileExists(const char *name) {
+    FILE *file = fopen(name, "rb");
+    if (!file)
+        return 0;
+    fclose(file);
+    return 1;
+}
+
+void LogUnreadable(const char *name) {
+    char line[D3DFE_MESSAGE_BUFFER_SIZE];
+    snprintf(line, sizeof(line), "Kalvex *WARNING* : Bitmap %s is not a readable 24-bit bitmap.\n",
+             name);
+    OutputDebugStringA(line);
+}
+
+// Logs why a bitmap could not be loaded; format is the missing-file line.
+void LogNotLoaded(const char *format, const char *name) {
+    if (FileExists(name)) {
+        LogUnreadable(name);
+        return;
+    }
+    snprintf(ShellState.messageBuffer, sizeof(ShellState.messageBuffer), format, name);
+    OutputDebugStringA(ShellState.messageBuffer);
+}
+
+void DeleteBitmap(LoadedBitmap *bitmap) {
+    if (bitmap->handle)
+        DeleteObject(bitmap->handle);
+    bitmap->handle = NULL;
+}
+
+// The conversion reads three bytes per pixel from rows bmWidthBytes apart:
+// anything else would read past the bitmap's pixels.
+int DescribeBitmap(LoadedBitmap *bitmap, const char *name) {
+    memset(&bitmap->info, 0, sizeof(bitmap->info));
+    const BITMAP &b = bitmap->info;
+    if (GetObjectA(bitmap->handle, sizeof(bitmap->info), &bitmap->info) == 0 || !b.bmBits ||
+        b.bmBitsPixel != 24 || b.bmWidth <= 0 || b.bmHeight <= 0 ||
+        b.bmWidthBytes < b.bmWidth * 3) {
+        LogUnreadable(name);
+        return 0;
+    }
+    return 1;
+}
+
+ChannelShift ShiftFor(DWORD mask, int bits) {
+    ChannelShift shift;
+    shift.right = bits < 8 ? 8 - bits : 0;
+    shift.left = 0;
+    if (mask) {
+        while (!(mask & 1)) {
+            mask >>= 1;
+            shift.left++;
+        }
+    }
+    return shift;
+}
+
+DWORD Channel(BYTE value, ChannelShift shift) {
+    return static_cast<DWORD>(value >> shift.right) << shift.left;
+}
+
+// Writes the picture upright (destination row 0 is the bitmap's top row) into
+// the locked surface; FALSE for a pixel size it cannot store.
+int ConvertPixels(const DDSURFACEDESC2 &locked, DWORD bitCount, const PixelShifts &shifts,
+                  const LoadedBitmap &main, const LoadedBitmap *alpha) {
+    if (bitCount != 8 && bitCount != 16 && bitCount != 32)
+        return 0;
+    const LONG width = main.info.bmWidth, height = main.info.bmHeight;
+    for (LONG k = 0; k < height; k++) {
+        const BYTE *source = static_cast<const BYTE *>(main.info.bmBits) +
+                             static_cast<size_t>(height - 1 - k) * main.info.bmWidthBytes;
+        const BYTE *alphaSource =
+            alpha ? static_cast<const BYTE *>(alpha->info.bmBits) +
+                        static_cast<size_t>(height - 1 - k) * alpha->info.bmWidthBytes
+                  : NULL;
+        BYTE *target = static_cast<BYTE *>(locked.lpSurface) + static_cast<ptrdiff_t>(k) * locked.lPitch;
+        for (LONG x = 0; x < width; x++) {
+            const BYTE *pixel = source + x * 3; // blue, green, red
+            DWORD value = Channel(pixel[2], shifts.red) | Channel(pixel[1], shifts.green) |
+                          Channel(pixel[0], shifts.blue);
+            if (alphaSource)
+                value |= Channel(alphaSource[x * 3 + 2], shifts.alpha);
+            if (bitCount == 8)
+                target[x] = static_cast<BYTE>(value);
+            else if (bitCount == 16)
+                reinterpret_cast<WORD *>(target)[x] = static_cast<WORD>(value);
+            else
+                reinterpret_cast<DWORD *>(target)[x] = value;
+        }
+    }
+    return 1;
+}
+
+void Warn(const char *text) { OutputDebugStringA(text); }
+
+// Releases what one load holds when it stops.
+struct LoadResources {
+    LoadedBitmap main;
+    LoadedBitmap alpha;
+    IDirectDrawSurface7 *systemSurface;
+
+    void Release() {
+        DeleteBitmap(&main);
+        DeleteBitmap(&alpha);
+        if (systemSurface)
+            systemSurface->Release();
+        systemSurface = NULL;
+    }
+};
+
+int CurrentDeviceIsHardware() {
+    int driver = ShellState.driverIndex, device = ShellState.deviceIndex;
+    if (driver < 0 || driver >= D3DFE_MAX_DRIVERS || device < 0 || device >= D3DFE_MAX_DEVICES)
+        return 0;
+    return ShellState.devices[driver][device].hardware;
+}
+
+} // namespace
+
+int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **texture) {
+    if (!ShellState.directDraw || !ShellState.device) {
+        Warn("Kalvex *ERROR* : DirectDraw/Direct3D are NOT initialised -> Can't load texture.\n");
+        return 0;
+    }
+    if (!texture) {
+        Warn("Kalvex *WARNING* : Invalid texture surface pointer.\n");
+        return 0;
+    }
+    if (!name || strlen(name) > D3DFE_MAX_TEXTURE_NAME) {
+        Warn("Kalvex *WARNING* : Texture name missing or too long.\n");
+        *texture = NULL;
+        return 0;
+    }
+    if (TextureTable.opaqueFormat == -1) {
+        if (!D3DFEFindTextureFormats(ShellState.device)) {
+            Warn("Kalvex *WARNING* : No texture format supported.\n");
+            *texture = NULL;
+            return 0;
+        }
+        if (TextureTable.opaqueFormat == -1) {
+            Warn("Kalvex *WARNING* : No Opaque format supported.\n");
+            *texture = NULL;
+            return 0;
+        }
+    }
+    if (TextureTable.textureCount >= D3DFE_MAX_TEXTURES) {
+        Warn("Kalvex *WARNING* : Reached maximum number of textures.\n");
+        *texture = NULL;
+        return 0;
+    }
+    if (translucent && TextureTable.translucentFormat == -1) {
+        Warn("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
+             "opaque.\n");
+        translucent = 0;
+    }
+    const TextureFormatInfo &format =
+        TextureTable.formats[translucent ? TextureTable.translucentFormat
+                                         : TextureTable.opaqueFormat];
+
+    LoadResources held;
+    memset(&held, 0, sizeof(held));
+    BitmapOrigin origin, alphaOrigin;
+    held.main.handle = LoadBitmapNamed(name, &origin);
+    if (!held.main.handle) {
+        LogNotLoaded("Kalvex *WARNING* : File %s not found\n", name);
+        *texture = NULL;
+        return 0;
+    }
+    char alphaName[D3DFE_MESSAGE_BUFFER_SIZE];
+    if (translucent) {
+        snprintf(alphaName, sizeof(alphaName), "t%s", name);
+        held.alpha.handle = LoadBitmapNamed(alphaName, &alphaOrigin);
+        if (!held.alpha.handle) {
+            LogNotLoaded("Kalvex *WARNING* : File %s not found.\n", alphaName);
+            held.Release();
+            *texture = NULL;
+            return 0;
+        }
+    }
+    if (!DescribeBitmap(&held.main, name) ||
+        (translucent && !DescribeBitmap(&held.alpha, alphaName))) {
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+    const DWORD width = held.main.info.bmWidth, height = held.main.info.bmHeight;
+
+    const DWORD bitCount = format.pixelFormat.dwRGBBitCount;
+    DWORD required = bitCount * width * height / 8;
+    if (D3DFEFreeVideoMemoryInfo(ShellState.directDraw, DDSCAPS_TEXTURE) < required) {
+        Warn("Kalvex *WARNING* : Not enough memory to allocate texture.\n");
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+    if (translucent && (held.alpha.info.bmWidth != held.main.info.bmWidth ||
+                        held.alpha.info.bmHeight != held.main.info.bmHeight)) {
+        Warn("Kalvex *WARNING* : Dimensions of texture and translucent texture do not match.\n");
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+
+    const DDPIXELFORMAT &pf = format.pixelFormat;
+    int alphaBits = translucent ? CountBits(pf.dwRGBAlphaBitMask) : 0;
+    char line[D3DFE_MESSAGE_BUFFER_SIZE];
+    snprintf(line, sizeof(line),
+             "Kalvex : Loading texture from %s : %s%s (%u*%u) %u%u%u%u  -> %u Bytes\n",
+             origin == ORIGIN_RESOURCE ? "resource" : "file", translucent ? "(t)" : "", name,
+             (unsigned)width, (unsigned)height, (unsigned)CountBits(pf.dwRBitMask),
+             (unsigned)CountBits(pf.dwGBitMask), (unsigned)CountBits(pf.dwBBitMask),
+             (unsigned)alphaBits, (unsigned)required);
+    Warn(line);
+
+    PixelShifts shifts;
+    shifts.red = ShiftFor(pf.dwRBitMask, format.redBits);
+    shifts.green = ShiftFor(pf.dwGBitMask, format.greenBits);
+    shifts.blue = ShiftFor(pf.dwBBitMask, format.blueBits);
+    shifts.alpha = ShiftFor(pf.dwRGBAlphaBitMask, format.alphaBits);
+
+    DDSURFACEDESC2 desc;
+    memset(&desc, 0, sizeof(desc));
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+    desc.dwWidth = width;
+    desc.dwHeight = height;
+    desc.ddpfPixelFormat = pf;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+    if (ShellState.directDraw->CreateSurface(&desc, &held.systemSurface, NULL) != DD_OK ||
+        !held.systemSurface) {
+        held.systemSurface = NULL;
+        Warn("Kalvex *WARNING* : Failed to create texture surface.\n");
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+
+    DDSURFACEDESC2 locked;
+    memset(&locked, 0, sizeof(locked));
+    locked.dwSize = sizeof(locked);
+    if (held.systemSurface->Lock(NULL, &locked, 0, NULL) != DD_OK) {
+        Warn("Kalvex *WARNING* : Failed to lock texture surface.\n");
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+    int converted = ConvertPixels(locked, bitCount, shifts, held.main,
+                                  translucent ? &held.alpha : NULL);
+    if (held.systemSurface->Unlock(NULL) != DD_OK)
+        Warn("Kalvex *WARNING* : Unlock() failed.\n");
+    if (!converted) {
+        Warn("Kalvex : Unknown pixel format\n");
+        held.Release();
+        return 0;
+    }
+
+    if (CurrentDeviceIsHardware()) {
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD;
+        desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
+    } else {
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD | DDSCAPS_SYSTEMMEMORY;
+    }
+    IDirectDrawSurface7 **entry = &TextureTable.textures[TextureTable.textureCount];
+    if (ShellState.directDraw->CreateSurface(&desc, entry, NULL) != DD_OK || !*entry) {
+        *entry = NULL;
+        Warn("Kalvex *WARNING* : CreateSurface() (video memory texture surface)failed.\n");
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+    if (ShellState.device->Load(*entry, NULL, held.systemSurface, NULL, 0) != D3D_OK) {
+        Warn("Kalvex *WARNING* : Load() failed.\n");
+        (*entry)->Release();
+        *entry = NULL;
+        held.Release();
+        *texture = NULL;
+        return 0;
+    }
+    *texture = *entry;
+    held.Release();
+    TextureTable.textureCount++;
+    return 1;
+}
