@@ -70,6 +70,42 @@ int D3DFEChooseZBufferFormat(int driver, int device, BOOL stencil) {
     return 0;
 }
 
+// What every memory query answers when the checks are switched off.
+#define D3DFE_UNCHECKED_MEMORY 0x10000000
+
+// One GetAvailableVidMem query; FALSE when it failed.
+static BOOL D3DFEQueryVideoMemory(IDirectDraw7 *directDraw, DWORD surfaceCaps, DWORD *total,
+                                  DWORD *free) {
+    DDSCAPS2 caps;
+    memset(&caps, 0, sizeof(caps));
+    caps.dwCaps = surfaceCaps;
+    return directDraw && SUCCEEDED(directDraw->GetAvailableVidMem(&caps, total, free));
+}
+
+DWORD D3DFEFreeVideoMemoryInfo(IDirectDraw7 *directDraw, DWORD surfaceCaps) {
+    if (ShellState.preferences & D3DFE_NO_MEMORY_CHECK)
+        return D3DFE_UNCHECKED_MEMORY;
+    DWORD total = 0, free = 0;
+    if (!D3DFEQueryVideoMemory(directDraw, surfaceCaps, &total, &free)) {
+        OutputDebugStringA("Kalvex *WARNING* : GetAvailableVidMem() failed in "
+                           "D3DFEFreeVideoMemoryInfo()\n");
+        return 0;
+    }
+    return free;
+}
+
+DWORD D3DFETotalVideoMemoryInfo(IDirectDraw7 *directDraw, DWORD surfaceCaps) {
+    if (ShellState.preferences & D3DFE_NO_MEMORY_CHECK)
+        return D3DFE_UNCHECKED_MEMORY;
+    DWORD total = 0, free = 0;
+    if (!D3DFEQueryVideoMemory(directDraw, surfaceCaps, &total, &free)) {
+        OutputDebugStringA("Kalvex *WARNING* : GetAvailableVidMem() failed in "
+                           "D3DFETotalVideoMemoryInfo()\n");
+        return 0;
+    }
+    return total;
+}
+
 int CountBits(DWORD value) {
     int count = 0;
     for (; value != 0; value &= value - 1)

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <windows.h>
+#include <ddraw.h>
 
 // Fills every table; FALSE stops the program.
 BOOL D3DFEGetDirectDrawConfig(void);
@@ -12,5 +13,9 @@ int D3DFEFindDevice(int driver, const GUID *guid);
 int D3DFEFindMode(int driver, DWORD width, DWORD height, DWORD bpp);
 // The device's first z-buffer format with (or without) a stencil buffer, else 0.
 int D3DFEChooseZBufferFormat(int driver, int device, BOOL stencil);
+// Free video memory for surfaces with these capabilities (0 on failure).
+DWORD D3DFEFreeVideoMemoryInfo(IDirectDraw7 *directDraw, DWORD surfaceCaps);
+// Total video memory for surfaces with these capabilities (0 on failure).
+DWORD D3DFETotalVideoMemoryInfo(IDirectDraw7 *directDraw, DWORD surfaceCaps);
 // Number of set bits.
 int CountBits(DWORD value);

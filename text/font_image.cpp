@@ -2,6 +2,7 @@
 // Regenerate with the regenerate_font target.
 #include "text/textrel_images.h"
 
+// clang-format off
 // Coverage bytes, bottom row first.
 const unsigned char textrelFontImage[TEXTREL_FONT_SIZE * TEXTREL_FONT_SIZE] = {
     0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,0,

@@ -6,25 +6,19 @@ namespace {
 // Grey level per pixel, one hexadecimal digit each, bottom row first. Upright,
 // the bevel is light at the top and left and dark at the bottom and right.
 constexpr char bevelGreys[TEXTREL_FRAME_SIZE][TEXTREL_FRAME_SIZE * 2] = {
-    "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1",
-    "2 3 3 3 3 3 3 3 3 3 3 3 3 2 1 1",
-    "6 8 9 9 9 9 9 9 9 9 9 9 8 5 2 1",
-    "9 d e d d d d d d d d e d 8 3 1",
-    "a e c a 9 b b b b b c d e 9 3 1",
-    "a d 9 8 8 c f f f f f e e 9 3 1",
-    "a d 9 6 6 c f f f f f e e 9 3 1",
-    "a d 9 5 6 c f f f f f e e 9 3 1",
-    "a d 9 5 6 c f f f f f e e 9 3 1",
-    "a d 9 5 6 c f f f f f e e 9 3 1",
-    "a d 9 5 5 9 c c c c c e e 9 3 1",
-    "a d 9 5 3 5 6 6 6 6 8 e e 9 3 1",
-    "a d 9 7 5 5 5 5 5 6 8 e e 9 3 1",
-    "a e c 9 9 9 9 9 9 9 9 c e 9 3 1",
-    "a d e d d d d d d d d e d 8 3 1",
-    "8 a a a a a a a a a a a 9 6 2 1",
+    "1 1 1 1 1 1 1 1 1 1 1 1 1 1 1 1", "2 3 3 3 3 3 3 3 3 3 3 3 3 2 1 1",
+    "6 8 9 9 9 9 9 9 9 9 9 9 8 5 2 1", "9 d e d d d d d d d d e d 8 3 1",
+    "a e c a 9 b b b b b c d e 9 3 1", "a d 9 8 8 c f f f f f e e 9 3 1",
+    "a d 9 6 6 c f f f f f e e 9 3 1", "a d 9 5 6 c f f f f f e e 9 3 1",
+    "a d 9 5 6 c f f f f f e e 9 3 1", "a d 9 5 6 c f f f f f e e 9 3 1",
+    "a d 9 5 5 9 c c c c c e e 9 3 1", "a d 9 5 3 5 6 6 6 6 8 e e 9 3 1",
+    "a d 9 7 5 5 5 5 5 6 8 e e 9 3 1", "a e c 9 9 9 9 9 9 9 9 c e 9 3 1",
+    "a d e d d d d d d d d e d 8 3 1", "8 a a a a a a a a a a a 9 6 2 1",
 };
 
-constexpr int HexDigit(char c) { return c <= '9' ? c - '0' : c - 'a' + 10; }
+constexpr int HexDigit(char c) {
+    return c <= '9' ? c - '0' : c - 'a' + 10;
+}
 
 // Alpha of the translucent bevel: a slightly see-through pane in its middle.
 constexpr int BevelAlpha(int row, int column) {
@@ -65,8 +59,8 @@ constexpr TextrelFrameImage MakeFrameImage(int index) {
             int bevel = index == 1 || index == 3;
             int grey = bevel ? HexDigit(bevelGreys[row][column * 2]) : 15;
             int alpha = index == 1 ? BevelAlpha(row, column) : index == 2 ? 13 : 15;
-            unsigned word = unsigned(15 - alpha) << 12 | unsigned(grey) << 8 |
-                            unsigned(grey) << 4 | unsigned(grey);
+            unsigned word = unsigned(15 - alpha) << 12 | unsigned(grey) << 8 | unsigned(grey) << 4 |
+                            unsigned(grey);
             PutWord(image, TEXTREL_ZNQT_HEADER_BYTES + (row * TEXTREL_FRAME_SIZE + column) * 2,
                     word);
         }

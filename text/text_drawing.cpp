@@ -16,14 +16,16 @@ const int frameVertexCells[16][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2,
                                      {3, 0}, {3, 1}, {2, 2}, {3, 2}, {2, 3}, {3, 3},
                                      {1, 3}, {1, 2}, {0, 3}, {0, 2}};
 // Top row, right edge, bottom row, left edge and centre.
-WORD frameIndices[54] = {0,  2,  1,  2,  3,  1,  2,  4,  3,  4,  6,  5,  6,  7,  5,  5,  7, 8,
-                         7,  9,  8,  8,  9,  10, 9,  11, 10, 8,  10, 12, 8,  12, 13, 13, 12, 14,
-                         13, 14, 15, 13, 15, 3,  1,  3,  15, 3,  5,  13, 5,  8,  13};
+WORD frameIndices[54] = {0,  2,  1,  2,  3,  1,  2,  4, 3,  4,  6,  5,  6,  7,  5,  5,  7,
+                         8,  7,  9,  8,  8,  9,  10, 9, 11, 10, 8,  10, 12, 8,  12, 13, 13,
+                         12, 14, 13, 14, 15, 13, 15, 3, 1,  3,  15, 3,  5,  13, 5,  8,  13};
 
 const float largeCellHeight = 29.0f;
 const float smallCellHeight = 12.0f;
 
-int Ready() { return TextrelState.initialised && TextrelState.device && TextrelState.vertices; }
+int Ready() {
+    return TextrelState.initialised && TextrelState.device && TextrelState.vertices;
+}
 
 void SetVertex(D3DTLVERTEX *vertex, float x, float y, float z, D3DCOLOR colour, float tu,
                float tv) {
@@ -69,8 +71,7 @@ void TextrelDisplayWindow(DWORD window) {
         if (w.flags & TEXTREL_FLAG_TITLE) {
             titleHeight = w.titleScale < 0 ? 24.0f : w.titleScale * 23.5f + 16.0f;
             if (!(w.flags & TEXTREL_FLAG_NO_FRAME))
-                TextrelDrawWindowFrame(window, w.titleBarColour, 0, w.x, w.y, w.width,
-                                       titleHeight);
+                TextrelDrawWindowFrame(window, w.titleBarColour, 0, w.x, w.y, w.width, titleHeight);
             TextrelDrawText(window, 0, w.x + 6, w.y + 7, w.titleScale, w.leftTitleColour,
                             w.leftTitle);
             if (w.rightTitle) {
@@ -78,14 +79,14 @@ void TextrelDisplayWindow(DWORD window) {
                 float right = w.width - TextrelGetTextWidth(w.titleScale, w.rightTitle) - 6;
                 if (right < w.leftTitleWidth)
                     right = w.leftTitleWidth;
-                TextrelDrawText(window, 0, w.x + right, w.y + 7, w.titleScale,
-                                w.rightTitleColour, w.rightTitle);
+                TextrelDrawText(window, 0, w.x + right, w.y + 7, w.titleScale, w.rightTitleColour,
+                                w.rightTitle);
             }
         }
         if ((w.flags & TEXTREL_FLAG_BODY) && w.text) {
             if (!(w.flags & TEXTREL_FLAG_NO_FRAME))
-                TextrelDrawWindowFrame(window, w.windowColour, 0, w.x, w.y + titleHeight,
-                                       w.width, w.height);
+                TextrelDrawWindowFrame(window, w.windowColour, 0, w.x, w.y + titleHeight, w.width,
+                                       w.height);
             float lineHeight = w.textScale < 0 ? smallCellHeight : w.textScale * largeCellHeight;
             for (DWORD i = 0; i < w.lines; ++i) {
                 TextrelDrawText(window, 0, w.x + 6, w.y + titleHeight + i * lineHeight + 6,
@@ -117,11 +118,12 @@ int TextrelDrawWindowFrame(DWORD window, D3DCOLOR colour, float z, float x, floa
     IDirect3DDevice7 *device = TextrelState.device;
     int opaque = (flags & TEXTREL_FLAG_OPAQUE) || !TextrelState.blendFrames;
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, opaque ? FALSE : TRUE);
-    int slot = flags & TEXTREL_FLAG_PLAIN ? (opaque ? TEXTREL_SLOT_PLAIN_OPAQUE : TEXTREL_SLOT_PLAIN)
-                                          : (opaque ? TEXTREL_SLOT_BEVEL_OPAQUE : TEXTREL_SLOT_BEVEL);
+    int slot = flags & TEXTREL_FLAG_PLAIN
+                   ? (opaque ? TEXTREL_SLOT_PLAIN_OPAQUE : TEXTREL_SLOT_PLAIN)
+                   : (opaque ? TEXTREL_SLOT_BEVEL_OPAQUE : TEXTREL_SLOT_BEVEL);
     device->SetTexture(0, TextrelState.textures[slot]);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, tlVertexFormat, vertices, 16, frameIndices,
-                                 54, 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, tlVertexFormat, vertices, 16, frameIndices, 54,
+                                 0);
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
     return 1;
 }

@@ -59,7 +59,8 @@ DWORD TextrelCreateWindow(DWORD width, DWORD lines) {
     w->lines = lines;
     // The whole buffer starts zeroed, so that every line reads as a string
     // whatever the proportions of the window.
-    w->text = static_cast<char *>(calloc(static_cast<size_t>(width) + 2, static_cast<size_t>(lines) + 2));
+    w->text =
+        static_cast<char *>(calloc(static_cast<size_t>(width) + 2, static_cast<size_t>(lines) + 2));
     w->leftTitle = static_cast<char *>(calloc(1, TEXTREL_TITLE_BYTES));
     w->rightTitle = static_cast<char *>(calloc(1, TEXTREL_TITLE_BYTES));
     if (!w->text || !w->leftTitle || !w->rightTitle) {
@@ -251,8 +252,7 @@ void TextrelAdjustWindowSize(DWORD window, DWORD mode) {
                     break;
             }
         }
-        float lineHeight =
-            w->textScale > 0 ? w->textScale * largeLineHeight : smallLineHeight;
+        float lineHeight = w->textScale > 0 ? w->textScale * largeLineHeight : smallLineHeight;
         w->height = (last + 1) * lineHeight + 16.0f;
     }
 }

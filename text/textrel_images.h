@@ -4,7 +4,7 @@
 
 #define TEXTREL_FRAME_SIZE 16
 #define TEXTREL_ZNQT_HEADER_BYTES 16
-#define TEXTREL_FRAME_IMAGE_BYTES \
+#define TEXTREL_FRAME_IMAGE_BYTES                                                                  \
     (TEXTREL_ZNQT_HEADER_BYTES + TEXTREL_FRAME_SIZE * TEXTREL_FRAME_SIZE * 2)
 #define TEXTREL_FONT_SIZE 256
 

@@ -35,9 +35,8 @@ void ReleaseSurface(IDirectDrawSurface7 **surface) {
 void FillImageCopy(const DDSURFACEDESC2 &locked, const void *image, int size, int mode) {
     const unsigned char *source = static_cast<const unsigned char *>(image);
     for (int row = 0; row < size; ++row) {
-        WORD *target =
-            reinterpret_cast<WORD *>(static_cast<unsigned char *>(locked.lpSurface) +
-                                     static_cast<ptrdiff_t>(row) * locked.lPitch);
+        WORD *target = reinterpret_cast<WORD *>(static_cast<unsigned char *>(locked.lpSurface) +
+                                                static_cast<ptrdiff_t>(row) * locked.lPitch);
         for (int column = 0; column < size; ++column) {
             int index = row * size + column;
             if (mode == 0) {
@@ -130,8 +129,8 @@ int TextrelInit(IDirect3DDevice7 *device, IDirectDraw7 *directDraw, DWORD screen
     D3DDEVICEDESC7 desc;
     memset(&desc, 0, sizeof(desc));
     device->GetCaps(&desc);
-    TextrelState.hardwareDevice = desc.deviceGUID == IID_IDirect3DTnLHalDevice ||
-                                  desc.deviceGUID == IID_IDirect3DHALDevice;
+    TextrelState.hardwareDevice =
+        desc.deviceGUID == IID_IDirect3DTnLHalDevice || desc.deviceGUID == IID_IDirect3DHALDevice;
 
     if (!TextrelState.released)
         TextrelRelease();

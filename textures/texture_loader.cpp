@@ -32,12 +32,11 @@ struct PixelShifts {
 
 // The bitmap as a program resource, else as a file.
 HBITMAP LoadBitmapNamed(const char *name, BitmapOrigin *origin) {
-    HANDLE image = LoadImageA(GetModuleHandleA(NULL), name, IMAGE_BITMAP, 0, 0,
-                              LR_CREATEDIBSECTION);
+    HANDLE image =
+        LoadImageA(GetModuleHandleA(NULL), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
     *origin = ORIGIN_RESOURCE;
     if (!image) {
-        image = LoadImageA(NULL, name, IMAGE_BITMAP, 0, 0,
-                           LR_CREATEDIBSECTION | LR_LOADFROMFILE);
+        image = LoadImageA(NULL, name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION | LR_LOADFROMFILE);
         *origin = ORIGIN_FILE;
     }
     return static_cast<HBITMAP>(image);
@@ -121,7 +120,8 @@ int ConvertPixels(const DDSURFACEDESC2 &locked, DWORD bitCount, const PixelShift
             alpha ? static_cast<const BYTE *>(alpha->info.bmBits) +
                         static_cast<size_t>(height - 1 - k) * alpha->info.bmWidthBytes
                   : NULL;
-        BYTE *target = static_cast<BYTE *>(locked.lpSurface) + static_cast<ptrdiff_t>(k) * locked.lPitch;
+        BYTE *target =
+            static_cast<BYTE *>(locked.lpSurface) + static_cast<ptrdiff_t>(k) * locked.lPitch;
         for (LONG x = 0; x < width; x++) {
             const BYTE *pixel = source + x * 3; // blue, green, red
             DWORD value = Channel(pixel[2], shifts.red) | Channel(pixel[1], shifts.green) |
@@ -139,7 +139,9 @@ int ConvertPixels(const DDSURFACEDESC2 &locked, DWORD bitCount, const PixelShift
     return 1;
 }
 
-void Warn(const char *text) { OutputDebugStringA(text); }
+void Warn(const char *text) {
+    OutputDebugStringA(text);
+}
 
 // Releases what one load holds when it stops.
 struct LoadResources {
@@ -202,8 +204,8 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
         translucent = 0;
     }
     const TextureFormatInfo &format =
-        TextureTable.formats[translucent ? TextureTable.translucentFormat
-                                         : TextureTable.opaqueFormat];
+        TextureTable
+            .formats[translucent ? TextureTable.translucentFormat : TextureTable.opaqueFormat];
 
     LoadResources held;
     memset(&held, 0, sizeof(held));
@@ -292,8 +294,8 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
         *texture = NULL;
         return 0;
     }
-    int converted = ConvertPixels(locked, bitCount, shifts, held.main,
-                                  translucent ? &held.alpha : NULL);
+    int converted =
+        ConvertPixels(locked, bitCount, shifts, held.main, translucent ? &held.alpha : NULL);
     if (held.systemSurface->Unlock(NULL) != DD_OK)
         Warn("Kalvex *WARNING* : Unlock() failed.\n");
     if (!converted) {

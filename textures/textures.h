@@ -11,10 +11,6 @@
 // bitmap's name are formatted into 512-byte buffers.
 #define D3DFE_MAX_TEXTURE_NAME 400
 
-// Free bytes of video memory for surfaces with these caps (the framework's
-// enumeration provides it).
-DWORD D3DFEFreeVideoMemoryInfo(IDirectDraw7 *directDraw, DWORD surfaceCaps);
-
 // Loads bitmap name (with alpha from bitmap "t"+name when translucent) into a
 // new texture of the table; 1 = loaded, *texture = the texture surface.
 int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **texture);

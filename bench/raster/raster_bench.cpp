@@ -29,7 +29,8 @@ DDPIXELFORMAT Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0) {
     return f;
 }
 
-D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOLOR specular, float u, float v) {
+D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOLOR specular,
+                   float u, float v) {
     D3DTLVERTEX t{};
     t.sx = x;
     t.sy = y;
@@ -72,7 +73,8 @@ struct Frame {
         if (surface->Lock(nullptr, &d, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr) != DD_OK)
             return;
         for (DWORD y = 0; y < d.dwHeight; ++y) {
-            auto *row = reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(d.lpSurface) + y * d.lPitch);
+            auto *row =
+                reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(d.lpSurface) + y * d.lPitch);
             for (DWORD x = 0; x < d.dwWidth; ++x)
                 row[x] = static_cast<uint16_t>((x * 7 + y * 13) ^ seed);
         }
@@ -81,13 +83,16 @@ struct Frame {
 
     bool Build() {
         platform::test::Reset();
-        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7, nullptr) != DD_OK ||
+        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7,
+                               nullptr) != DD_OK ||
             directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
-            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) != DD_OK)
+            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) !=
+                DD_OK)
             return false;
         primary = Surface(0, 0, DDSCAPS_PRIMARYSURFACE, nullptr); // may be absent without a window
         const DDPIXELFORMAT x8 = Rgb(32, 0xFF0000, 0xFF00, 0xFF);
-        back = Surface(kWidth, kHeight, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, &x8);
+        back = Surface(kWidth, kHeight,
+                       DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, &x8);
         DDPIXELFORMAT z{};
         z.dwSize = sizeof(z);
         z.dwFlags = DDPF_ZBUFFER;
@@ -117,8 +122,8 @@ struct Frame {
     }
 
     IDirect3DVertexBuffer7 *Buffer(const std::vector<D3DTLVERTEX> &vertices) {
-        D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY, D3DFVF_TLVERTEX,
-                                 static_cast<DWORD>(vertices.size())};
+        D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY,
+                                 D3DFVF_TLVERTEX, static_cast<DWORD>(vertices.size())};
         IDirect3DVertexBuffer7 *buffer = nullptr;
         void *data = nullptr;
         if (direct3D->CreateVertexBuffer(&desc, &buffer, 0) != D3D_OK ||
@@ -136,8 +141,8 @@ struct Frame {
                 const float depth = 1.0f + j / 49.0f;
                 const float x = 320 + (i - 24.5f) * 12.0f / depth, y = 200 + 260.0f / depth - 120;
                 const auto c = static_cast<D3DCOLOR>(0x80203060 + ((i * 3 + j * 5) & 0x1F));
-                vertices.push_back(Vertex(x, y + std::sin(i * 0.7f) * 3, 0.3f + j * 0.005f, 1 / depth, c,
-                                          0x00404040 + ((i * j) & 0x3F), 0, 0));
+                vertices.push_back(Vertex(x, y + std::sin(i * 0.7f) * 3, 0.3f + j * 0.005f,
+                                          1 / depth, c, 0x00404040 + ((i * j) & 0x3F), 0, 0));
             }
         }
         water = Buffer(vertices);
@@ -159,9 +164,12 @@ struct Frame {
             for (int r = 0; r < rings; ++r) {
                 for (int s = 0; s < segments; ++s) {
                     const float a = r * 6.2831853f / (rings - 1), b = (s - 1.5f) * 0.35f;
-                    const float x = std::cos(a) * std::cos(b) * 40, y = std::sin(b) * 40 + std::sin(a) * 10;
-                    const auto shade = static_cast<D3DCOLOR>(0xFF000000 | (0x40 + (r * 3 & 0x7F)) << 16 | 0x6040);
-                    vertices.push_back(Vertex(cx + x, cy + y, 0.2f + 0.001f * s, 1, shade, 0, 0, 0));
+                    const float x = std::cos(a) * std::cos(b) * 40,
+                                y = std::sin(b) * 40 + std::sin(a) * 10;
+                    const auto shade =
+                        static_cast<D3DCOLOR>(0xFF000000 | (0x40 + (r * 3 & 0x7F)) << 16 | 0x6040);
+                    vertices.push_back(
+                        Vertex(cx + x, cy + y, 0.2f + 0.001f * s, 1, shade, 0, 0, 0));
                 }
             }
             meshes[m] = Buffer(vertices);
@@ -179,7 +187,8 @@ struct Frame {
         for (int q = 0; q < 300; ++q) {
             const float x = 40 + (q % 50) * 11.0f, y = 20 + (q / 50) * 14.0f;
             const float u = (q % 16) / 16.0f, v = (q / 16 % 16) / 16.0f, d = 1 / 16.0f;
-            const D3DTLVERTEX a = Vertex(x, y, 0, 1, 0xFFFFFFFF, 0, u, v), b = Vertex(x + 10, y, 0, 1, 0xFFFFFFFF, 0, u + d, v);
+            const D3DTLVERTEX a = Vertex(x, y, 0, 1, 0xFFFFFFFF, 0, u, v),
+                              b = Vertex(x + 10, y, 0, 1, 0xFFFFFFFF, 0, u + d, v);
             const D3DTLVERTEX c = Vertex(x + 10, y + 13, 0, 1, 0xFFFFFFFF, 0, u + d, v + d),
                               e = Vertex(x, y + 13, 0, 1, 0xFFFFFFFF, 0, u, v + d);
             text.insert(text.end(), {a, b, c, a, c, e});
@@ -206,26 +215,30 @@ struct Frame {
         device->SetTexture(0, nullptr);
         for (IDirect3DVertexBuffer7 *mesh : meshes) {
             for (int s = 0; s < 164; ++s)
-                device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, mesh, 0, 165 * 4, &meshIndices[s * 7], 7, 0);
+                device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, mesh, 0, 165 * 4,
+                                               &meshIndices[s * 7], 7, 0);
         }
         device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
         device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE);
         device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
         for (int strip = 0; strip < 49; ++strip)
-            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500, &waterIndices[strip * 100], 100, 0);
+            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500,
+                                           &waterIndices[strip * 100], 100, 0);
         device->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, FALSE);
         device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE);
         device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE);
         for (int strip = 0; strip < 49; ++strip)
-            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500, &waterIndices[strip * 100], 100, 0);
+            device->DrawIndexedPrimitiveVB(D3DPT_TRIANGLESTRIP, water, 0, 2500,
+                                           &waterIndices[strip * 100], 100, 0);
         device->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
         device->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
         device->SetRenderState(D3DRENDERSTATE_ZENABLE, FALSE);
         device->SetTextureStageState(0, D3DTSS_MAGFILTER, D3DTFG_POINT);
         device->SetTextureStageState(0, D3DTSS_MINFILTER, D3DTFN_POINT);
         device->SetTexture(0, font);
-        device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, text.data(), static_cast<DWORD>(text.size()), 0);
+        device->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, text.data(),
+                              static_cast<DWORD>(text.size()), 0);
         device->SetTexture(0, nullptr);
         device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
         device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
@@ -243,7 +256,8 @@ void DemonstrationFrame(benchmark::State &state) {
     }
     for (auto _ : state)
         frame.Draw();
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 

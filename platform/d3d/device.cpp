@@ -15,15 +15,16 @@ namespace platform::d3d {
 namespace {
 
 bool SameFormat(const DDPIXELFORMAT &a, const DDPIXELFORMAT &b) {
-    return a.dwFlags == b.dwFlags && a.dwRGBBitCount == b.dwRGBBitCount && a.dwRBitMask == b.dwRBitMask &&
-           a.dwGBitMask == b.dwGBitMask && a.dwBBitMask == b.dwBBitMask &&
-           a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask && a.dwFourCC == b.dwFourCC;
+    return a.dwFlags == b.dwFlags && a.dwRGBBitCount == b.dwRGBBitCount &&
+           a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
+           a.dwBBitMask == b.dwBBitMask && a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask &&
+           a.dwFourCC == b.dwFourCC;
 }
 
 } // namespace
 
-HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSurface7 *target,
-                       IDirect3DDevice7 **device) {
+HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
+                       IDirectDrawSurface7 *target, IDirect3DDevice7 **device) {
     ddraw::SurfaceMemory memory;
     if (!ddraw::GetSurfaceMemory(target, &memory))
         return DDERR_INVALIDPARAMS;
@@ -34,7 +35,8 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile, IDire
     raster::DepthView depth;
     if (zBuffer && (!ddraw::GetSurfaceMemory(zBuffer, &zMemory) || !DepthViewOf(zMemory, &depth)))
         return DDERR_INVALIDPIXELFORMAT;
-    Device *created = new (std::nothrow) Device(direct3D, profile, target, zBuffer, memory.width, memory.height);
+    Device *created =
+        new (std::nothrow) Device(direct3D, profile, target, zBuffer, memory.width, memory.height);
     if (created == nullptr)
         return DDERR_OUTOFMEMORY;
     *device = created;
@@ -43,7 +45,8 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile, IDire
 
 Device::Device(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSurface7 *target,
                IDirectDrawSurface7 *zBuffer, DWORD width, DWORD height)
-    : direct3D_(direct3D), profile_(profile), target_(target), zBuffer_(zBuffer), state_(zBuffer != nullptr) {
+    : direct3D_(direct3D), profile_(profile), target_(target), zBuffer_(zBuffer),
+      state_(zBuffer != nullptr) {
     direct3D_->AddRef();
     target_->AddRef();
     if (zBuffer_)
@@ -74,7 +77,9 @@ HRESULT Device::QueryInterface(REFIID iid, LPVOID *object) {
     return E_NOINTERFACE;
 }
 
-ULONG Device::AddRef() { return ++references_; }
+ULONG Device::AddRef() {
+    return ++references_;
+}
 
 ULONG Device::Release() {
     const ULONG left = --references_;
@@ -141,8 +146,10 @@ HRESULT Device::PrepareTarget(raster::RasterTarget *target) const {
     if (!ddraw::GetSurfaceMemory(target_, &colour))
         return DDERR_SURFACELOST;
     target->colour = ColourViewOf(colour);
-    int right = std::min<int>(static_cast<int>(viewport_.dwX + viewport_.dwWidth), target->colour.width);
-    int bottom = std::min<int>(static_cast<int>(viewport_.dwY + viewport_.dwHeight), target->colour.height);
+    int right =
+        std::min<int>(static_cast<int>(viewport_.dwX + viewport_.dwWidth), target->colour.width);
+    int bottom =
+        std::min<int>(static_cast<int>(viewport_.dwY + viewport_.dwHeight), target->colour.height);
     ddraw::SurfaceMemory depth;
     if (zBuffer_) {
         if (!ddraw::GetSurfaceMemory(zBuffer_, &depth) || !DepthViewOf(depth, &target->depth))
@@ -157,7 +164,8 @@ HRESULT Device::PrepareTarget(raster::RasterTarget *target) const {
     return D3D_OK;
 }
 
-HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour, D3DVALUE z, DWORD stencil) {
+HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour, D3DVALUE z,
+                      DWORD stencil) {
     if (count > 0 && rects == nullptr)
         return DDERR_INVALIDPARAMS;
     raster::RasterTarget target;
@@ -169,19 +177,23 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
         return D3DERR_STENCILBUFFER_NOTPRESENT;
     if (HRESULT injected = InjectedResult("IDirect3DDevice7::Clear"); FAILED(injected))
         return injected;
-    const D3DRECT whole = {{target.clipLeft}, {target.clipTop}, {target.clipRight}, {target.clipBottom}};
+    const D3DRECT whole = {
+        {target.clipLeft}, {target.clipTop}, {target.clipRight}, {target.clipBottom}};
     const DWORD rectCount = count > 0 ? count : 1;
     for (DWORD i = 0; i < rectCount; ++i) {
         const D3DRECT &r = count > 0 ? rects[i] : whole;
-        const int left = std::max<int>(r.x1, target.clipLeft), top = std::max<int>(r.y1, target.clipTop);
-        const int right = std::min<int>(r.x2, target.clipRight), bottom = std::min<int>(r.y2, target.clipBottom);
+        const int left = std::max<int>(r.x1, target.clipLeft),
+                  top = std::max<int>(r.y1, target.clipTop);
+        const int right = std::min<int>(r.x2, target.clipRight),
+                  bottom = std::min<int>(r.y2, target.clipBottom);
         if (left >= right || top >= bottom)
             continue;
         if (flags & D3DCLEAR_TARGET)
             raster::ClearColour(target.colour, left, top, right, bottom, colour);
         if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
-            raster::ClearDepth(target.depth, left, top, right, bottom, (flags & D3DCLEAR_ZBUFFER) != 0, z,
-                               (flags & D3DCLEAR_STENCIL) != 0, stencil);
+            raster::ClearDepth(target.depth, left, top, right, bottom,
+                               (flags & D3DCLEAR_ZBUFFER) != 0, z, (flags & D3DCLEAR_STENCIL) != 0,
+                               stencil);
     }
     return D3D_OK;
 }
@@ -209,7 +221,8 @@ HRESULT Device::SetViewport(LPD3DVIEWPORT7 viewport) {
     // The viewport must lie inside the render target.
     const uint64_t right = uint64_t(viewport->dwX) + viewport->dwWidth;
     const uint64_t bottom = uint64_t(viewport->dwY) + viewport->dwHeight;
-    if (viewport->dwWidth == 0 || viewport->dwHeight == 0 || right > colour.width || bottom > colour.height)
+    if (viewport->dwWidth == 0 || viewport->dwHeight == 0 || right > colour.width ||
+        bottom > colour.height)
         return DDERR_INVALIDPARAMS;
     if (HRESULT injected = InjectedResult("IDirect3DDevice7::SetViewport"); FAILED(injected))
         return injected;
@@ -224,7 +237,9 @@ HRESULT Device::GetViewport(LPD3DVIEWPORT7 viewport) {
     return D3D_OK;
 }
 
-HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) { return state_.SetRenderState(state, value); }
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    return state_.SetRenderState(state, value);
+}
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) {
     return state_.GetRenderState(state, value);
@@ -258,8 +273,8 @@ HRESULT Device::SetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 texture) {
     return D3D_OK;
 }
 
-HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint, LPDIRECTDRAWSURFACE7 source,
-                     LPRECT sourceRect, DWORD flags) {
+HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
+                     LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags) {
     if (destination == nullptr || source == nullptr)
         return DDERR_INVALIDPARAMS;
     if (HRESULT injected = InjectedResult("IDirect3DDevice7::Load"); FAILED(injected))
@@ -276,51 +291,55 @@ HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint, LPDIRE
     if (!sourceRect && !destPoint && (to.width != from.width || to.height != from.height))
         return DDERR_INVALIDPARAMS;
     const int64_t width = int64_t(rect.right) - rect.left, height = int64_t(rect.bottom) - rect.top;
-    if (rect.left < 0 || rect.top < 0 || width <= 0 || height <= 0 || rect.right > LONG(from.width) ||
-        rect.bottom > LONG(from.height) || at.x < 0 || at.y < 0 || at.x + width > int64_t(to.width) ||
-        at.y + height > int64_t(to.height))
+    if (rect.left < 0 || rect.top < 0 || width <= 0 || height <= 0 ||
+        rect.right > LONG(from.width) || rect.bottom > LONG(from.height) || at.x < 0 || at.y < 0 ||
+        at.x + width > int64_t(to.width) || at.y + height > int64_t(to.height))
         return DDERR_INVALIDRECT;
     const size_t bytes = from.format.dwRGBBitCount / 8;
     for (int64_t row = 0; row < height; ++row) {
         std::memcpy(to.bits + (at.y + row) * to.pitch + at.x * bytes,
-                    from.bits + (rect.top + row) * from.pitch + rect.left * bytes, static_cast<size_t>(width) * bytes);
+                    from.bits + (rect.top + row) * from.pitch + rect.left * bytes,
+                    static_cast<size_t>(width) * bytes);
     }
     return D3D_OK;
 }
 
-HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount, DWORD flags) {
+HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
+                              DWORD flags) {
     VertexLayout layout;
     if (!LayoutOf(fvf, &layout))
         return D3DERR_INVALIDVERTEXFORMAT;
-    return Draw("IDirect3DDevice7::DrawPrimitive", type, static_cast<const uint8_t *>(vertices), layout,
-                vertexCount, nullptr, 0);
+    return Draw("IDirect3DDevice7::DrawPrimitive", type, static_cast<const uint8_t *>(vertices),
+                layout, vertexCount, nullptr, 0);
 }
 
-HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
-                                     LPWORD indices, DWORD indexCount, DWORD flags) {
+HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
+                                     DWORD vertexCount, LPWORD indices, DWORD indexCount,
+                                     DWORD flags) {
     VertexLayout layout;
     if (!LayoutOf(fvf, &layout))
         return D3DERR_INVALIDVERTEXFORMAT;
     if (indices == nullptr && indexCount > 0)
         return DDERR_INVALIDPARAMS;
-    return Draw("IDirect3DDevice7::DrawIndexedPrimitive", type, static_cast<const uint8_t *>(vertices), layout,
-                vertexCount, indices, indexCount);
+    return Draw("IDirect3DDevice7::DrawIndexedPrimitive", type,
+                static_cast<const uint8_t *>(vertices), layout, vertexCount, indices, indexCount);
 }
 
-HRESULT Device::DrawPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer, DWORD startVertex,
-                                DWORD vertexCount, DWORD flags) {
+HRESULT Device::DrawPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                                DWORD startVertex, DWORD vertexCount, DWORD flags) {
     VertexBuffer *ours = VertexBuffer::From(buffer);
     if (ours == nullptr || uint64_t(startVertex) + vertexCount > ours->VertexCount())
         return DDERR_INVALIDPARAMS;
     if (ours->Locked())
         return D3DERR_VERTEXBUFFERLOCKED;
     return Draw("IDirect3DDevice7::DrawPrimitiveVB", type,
-                ours->Data() + size_t(startVertex) * ours->Layout().stride, ours->Layout(), vertexCount, nullptr,
-                0);
+                ours->Data() + size_t(startVertex) * ours->Layout().stride, ours->Layout(),
+                vertexCount, nullptr, 0);
 }
 
-HRESULT Device::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer, DWORD startVertex,
-                                       DWORD vertexCount, LPWORD indices, DWORD indexCount, DWORD flags) {
+HRESULT Device::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                                       DWORD startVertex, DWORD vertexCount, LPWORD indices,
+                                       DWORD indexCount, DWORD flags) {
     VertexBuffer *ours = VertexBuffer::From(buffer);
     if (ours == nullptr || uint64_t(startVertex) + vertexCount > ours->VertexCount() ||
         (indices == nullptr && indexCount > 0))
@@ -328,12 +347,13 @@ HRESULT Device::DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBU
     if (ours->Locked())
         return D3DERR_VERTEXBUFFERLOCKED;
     return Draw("IDirect3DDevice7::DrawIndexedPrimitiveVB", type,
-                ours->Data() + size_t(startVertex) * ours->Layout().stride, ours->Layout(), vertexCount, indices,
-                indexCount);
+                ours->Data() + size_t(startVertex) * ours->Layout().stride, ours->Layout(),
+                vertexCount, indices, indexCount);
 }
 
 HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t *vertices,
-                     const VertexLayout &layout, DWORD vertexCount, const WORD *indices, DWORD indexCount) {
+                     const VertexLayout &layout, DWORD vertexCount, const WORD *indices,
+                     DWORD indexCount) {
     if (!DrawsPrimitive(type))
         return D3DERR_INVALIDPRIMITIVETYPE;
     if (!inScene_)
@@ -374,7 +394,8 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
         raster::Vertex v[3];
         for (int k = 0; k < 3; ++k)
             v[k] = FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
-        const raster::Vertex flatVertex = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
+        const raster::Vertex flatVertex =
+            FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
         raster::DrawTriangle(state, target, v[0], v[1], v[2], flatVertex);
     }
     return D3D_OK;

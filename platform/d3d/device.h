@@ -18,8 +18,8 @@ namespace platform::d3d {
 class Device final : public IDirect3DDevice7 {
 public:
     // A device drawing into `target` (and the z-buffer attached to it now).
-    static HRESULT Create(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSurface7 *target,
-                          IDirect3DDevice7 **device);
+    static HRESULT Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
+                          IDirectDrawSurface7 *target, IDirect3DDevice7 **device);
 
     HRESULT QueryInterface(REFIID iid, LPVOID *object) override;
     ULONG AddRef() override;
@@ -30,7 +30,8 @@ public:
     HRESULT EndScene() override;
     HRESULT GetDirect3D(LPDIRECT3D7 *direct3D) override;
     HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7 *target) override;
-    HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour, D3DVALUE z, DWORD stencil) override;
+    HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour, D3DVALUE z,
+                  DWORD stencil) override;
     HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override;
     HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) override;
     HRESULT SetViewport(LPD3DVIEWPORT7 viewport) override;
@@ -39,15 +40,18 @@ public:
     HRESULT GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) override;
     HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
                           DWORD flags) override;
-    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices, DWORD vertexCount,
-                                 LPWORD indices, DWORD indexCount, DWORD flags) override;
-    HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer, DWORD startVertex,
-                            DWORD vertexCount, DWORD flags) override;
-    HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer, DWORD startVertex,
-                                   DWORD vertexCount, LPWORD indices, DWORD indexCount, DWORD flags) override;
+    HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
+                                 DWORD vertexCount, LPWORD indices, DWORD indexCount,
+                                 DWORD flags) override;
+    HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                            DWORD startVertex, DWORD vertexCount, DWORD flags) override;
+    HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                                   DWORD startVertex, DWORD vertexCount, LPWORD indices,
+                                   DWORD indexCount, DWORD flags) override;
     HRESULT GetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 *texture) override;
     HRESULT SetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 texture) override;
-    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, LPDWORD value) override;
+    HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                 LPDWORD value) override;
     HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD value) override;
     HRESULT Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint, LPDIRECTDRAWSURFACE7 source,
                  LPRECT sourceRect, DWORD flags) override;
@@ -62,7 +66,8 @@ private:
     HRESULT PrepareTarget(raster::RasterTarget *target) const;
     // Validates and draws vertices (or indexed vertices) of one primitive.
     HRESULT Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t *vertices,
-                 const VertexLayout &layout, DWORD vertexCount, const WORD *indices, DWORD indexCount);
+                 const VertexLayout &layout, DWORD vertexCount, const WORD *indices,
+                 DWORD indexCount);
 
     ULONG references_ = 1;
     IDirect3D7 *direct3D_;

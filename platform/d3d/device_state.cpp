@@ -81,7 +81,9 @@ bool KnownStageState(DWORD state) {
     return state >= D3DTSS_COLOROP && state <= D3DTSS_TEXTURETRANSFORMFLAGS;
 }
 
-bool Flag(DWORD value) { return value != FALSE; }
+bool Flag(DWORD value) {
+    return value != FALSE;
+}
 
 } // namespace
 
@@ -116,7 +118,8 @@ HRESULT DeviceState::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 }
 
 HRESULT DeviceState::GetRenderState(D3DRENDERSTATETYPE state, DWORD *value) const {
-    if (value == nullptr || static_cast<DWORD>(state) >= kRenderStates || render_[state] == kUnknownState)
+    if (value == nullptr || static_cast<DWORD>(state) >= kRenderStates ||
+        render_[state] == kUnknownState)
         return DDERR_INVALIDPARAMS;
     *value = render_[state];
     return D3D_OK;
@@ -132,7 +135,8 @@ HRESULT DeviceState::SetStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, 
     return D3D_OK;
 }
 
-HRESULT DeviceState::GetStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state, DWORD *value) const {
+HRESULT DeviceState::GetStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                   DWORD *value) const {
     if (value == nullptr || stage >= kTextureStages || !KnownStageState(state))
         return DDERR_INVALIDPARAMS;
     *value = stages_[stage][state];

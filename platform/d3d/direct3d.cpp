@@ -68,7 +68,8 @@ public:
         DeviceProfile profile;
         if (renderTarget == nullptr || !FindDevice(driver_, deviceGuid, &profile))
             return DDERR_INVALIDPARAMS;
-        if (HRESULT injected = InjectedResult("IDirect3D7::CreateDevice", profile.name.c_str()); FAILED(injected))
+        if (HRESULT injected = InjectedResult("IDirect3D7::CreateDevice", profile.name.c_str());
+            FAILED(injected))
             return injected;
         return Device::Create(this, profile, renderTarget, device);
     }
@@ -78,8 +79,8 @@ public:
         if (buffer == nullptr)
             return DDERR_INVALIDPARAMS;
         *buffer = nullptr;
-        if (desc == nullptr || desc->dwSize != sizeof(D3DVERTEXBUFFERDESC) || desc->dwNumVertices == 0 ||
-            desc->dwNumVertices > kMaxBufferVertices)
+        if (desc == nullptr || desc->dwSize != sizeof(D3DVERTEXBUFFERDESC) ||
+            desc->dwNumVertices == 0 || desc->dwNumVertices > kMaxBufferVertices)
             return DDERR_INVALIDPARAMS;
         VertexLayout layout;
         if (!LayoutOf(desc->dwFVF, &layout))

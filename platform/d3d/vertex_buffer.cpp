@@ -9,7 +9,9 @@ VertexBuffer::VertexBuffer(const D3DVERTEXBUFFERDESC &desc, const VertexLayout &
     desc_.dwCaps |= D3DVBCAPS_SYSTEMMEMORY;
 }
 
-VertexBuffer *VertexBuffer::From(IDirect3DVertexBuffer7 *buffer) { return dynamic_cast<VertexBuffer *>(buffer); }
+VertexBuffer *VertexBuffer::From(IDirect3DVertexBuffer7 *buffer) {
+    return dynamic_cast<VertexBuffer *>(buffer);
+}
 
 HRESULT VertexBuffer::QueryInterface(REFIID iid, LPVOID *object) {
     if (object == nullptr)
@@ -23,7 +25,9 @@ HRESULT VertexBuffer::QueryInterface(REFIID iid, LPVOID *object) {
     return E_NOINTERFACE;
 }
 
-ULONG VertexBuffer::AddRef() { return ++references_; }
+ULONG VertexBuffer::AddRef() {
+    return ++references_;
+}
 
 ULONG VertexBuffer::Release() {
     const ULONG left = --references_;

@@ -13,15 +13,18 @@
 namespace platform::ddraw {
 namespace {
 
-constexpr DWORD kAsync = 0x00000200l;      // DDBLT_ASYNC
-constexpr DWORD kDoNotWait = 0x08000000l;  // DDBLT_DONOTWAIT
+constexpr DWORD kAsync = 0x00000200l;     // DDBLT_ASYNC
+constexpr DWORD kDoNotWait = 0x08000000l; // DDBLT_DONOTWAIT
 constexpr DWORD kKnownFlags = DDBLT_WAIT | DDBLT_COLORFILL | kAsync | kDoNotWait;
 
-bool WellFormed(const RECT &r) { return r.left < r.right && r.top < r.bottom; }
+bool WellFormed(const RECT &r) {
+    return r.left < r.right && r.top < r.bottom;
+}
 
 bool Inside(const RECT &r, const SurfaceShape &shape) {
     return WellFormed(r) && r.left >= 0 && r.top >= 0 &&
-           static_cast<DWORD>(r.right) <= shape.width && static_cast<DWORD>(r.bottom) <= shape.height;
+           static_cast<DWORD>(r.right) <= shape.width &&
+           static_cast<DWORD>(r.bottom) <= shape.height;
 }
 
 RECT Whole(const SurfaceShape &shape) {
@@ -81,7 +84,8 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
     RECT visible{};
     if (!Intersect(dest, clip, &visible))
         return DD_OK;
-    HRESULT result = fill ? ColorFill(visible, fx->dwFillColor) : BlitInto(dest, visible, from, src);
+    HRESULT result =
+        fill ? ColorFill(visible, fx->dwFillColor) : BlitInto(dest, visible, from, src);
     if (result == DD_OK && IsPrimary())
         ShowPrimary(Front(), &visible);
     return result;
@@ -140,8 +144,8 @@ HRESULT Surface::BlitInto(const RECT &dest, const RECT &visible, Surface *source
         }
         for (LONG x = visible.left; x < visible.right; ++x) {
             const uint8_t *from =
-                sourceRow + static_cast<size_t>(columns[static_cast<size_t>(x - visible.left)]) *
-                                sourceBytes;
+                sourceRow +
+                static_cast<size_t>(columns[static_cast<size_t>(x - visible.left)]) * sourceBytes;
             uint8_t *to = destRow + static_cast<size_t>(x) * destBytes;
             if (sameFormat)
                 std::memcpy(to, from, static_cast<size_t>(destBytes));

@@ -4,7 +4,8 @@ namespace platform::ddraw {
 namespace {
 
 // Tells our clippers apart from foreign implementations of the interface.
-const GUID kClipperMarker = {0x593817a0, 0x7db3, 0x11cf, {0xa2, 0xde, 0, 0xaa, 0, 0xb9, 0x33, 0x56}};
+const GUID kClipperMarker = {
+    0x593817a0, 0x7db3, 0x11cf, {0xa2, 0xde, 0, 0xaa, 0, 0xb9, 0x33, 0x56}};
 
 } // namespace
 
@@ -33,7 +34,9 @@ HRESULT Clipper::QueryInterface(REFIID iid, LPVOID *object) {
     return E_NOINTERFACE;
 }
 
-ULONG Clipper::AddRef() { return ++references_; }
+ULONG Clipper::AddRef() {
+    return ++references_;
+}
 
 ULONG Clipper::Release() {
     ULONG left = --references_;

@@ -70,10 +70,17 @@ void DirectDraw::EnterFullScreen(HWND window) {
     SetWindowLongA(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_VISIBLE));
     SetWindowPos(window, HWND_TOP, driver.monitorX, driver.monitorY, driver.monitorWidth,
                  driver.monitorHeight, SWP_SHOWWINDOW | SWP_FRAMECHANGED);
+    // Back in full screen (after a menu was used in a window, say), the
+    // object's display mode returns with it.
+    if (state_->modeWidth != 0) {
+        state_->modeSet = true;
+        host::SetEmulatedMode(window, static_cast<int>(state_->modeWidth),
+                              static_cast<int>(state_->modeHeight));
+    }
 }
 
-// The desktop comes back: the emulated mode ends and the window gets its
-// style back (the program places it again itself).
+// The desktop comes back: the emulated mode ends (the object remembers it)
+// and the window gets its style back (the program places it again itself).
 void DirectDraw::LeaveFullScreen() {
     HWND window = state_->window;
     if (state_->modeSet && window != nullptr && IsWindow(window))
@@ -129,6 +136,7 @@ HRESULT DirectDraw::RestoreDisplayMode() {
         host::ClearEmulatedMode(state_->window);
         LoseVideoSurfaces(*state_);
         state_->modeSet = false;
+        state_->modeWidth = state_->modeHeight = state_->modeBpp = 0;
     }
     return DD_OK;
 }

@@ -15,9 +15,12 @@ namespace platform::ddraw {
 namespace {
 
 // Tells our objects apart from foreign implementations of the interface.
-const GUID kDirectDrawMarker = {0x7a1c0e44, 0x2b6e, 0x4d0f, {0x9a, 0x3c, 0x62, 0x6f, 0x62, 0x64, 0x64, 0x37}};
+const GUID kDirectDrawMarker = {
+    0x7a1c0e44, 0x2b6e, 0x4d0f, {0x9a, 0x3c, 0x62, 0x6f, 0x62, 0x64, 0x64, 0x37}};
 
-bool HasSize(const DDSURFACEDESC2 *desc) { return desc->dwSize == sizeof(DDSURFACEDESC2); }
+bool HasSize(const DDSURFACEDESC2 *desc) {
+    return desc->dwSize == sizeof(DDSURFACEDESC2);
+}
 
 bool ModeMatches(const DDSURFACEDESC2 &filter, const DisplayModeProfile &mode) {
     if ((filter.dwFlags & DDSD_WIDTH) && filter.dwWidth != mode.width)
@@ -104,7 +107,9 @@ HRESULT DirectDraw::QueryInterface(REFIID iid, LPVOID *object) {
     return E_NOINTERFACE;
 }
 
-ULONG DirectDraw::AddRef() { return ++references_; }
+ULONG DirectDraw::AddRef() {
+    return ++references_;
+}
 
 // Releasing the object gives the desktop back like DDSCL_NORMAL does; its
 // surfaces keep the shared state and stay sound until they are released.

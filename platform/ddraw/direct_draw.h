@@ -1,5 +1,18 @@
 // The DirectDraw object of one driver: caps, display modes, cooperative
 // level, surface and clipper creation, video memory and vertical blank.
+//
+// Operations a machine profile can make fail (FailureRule::operation, with
+// the tag FailureRule::when may name):
+//   "DirectDrawCreateEx"
+//   "IDirectDraw7::CreateSurface"        "primary", "flippingchain", "offscreen",
+//                                        "zbuffer", "texture"
+//   "IDirectDraw7::SetCooperativeLevel"  "normal", "fullscreen"
+//   "IDirectDraw7::SetDisplayMode", "IDirectDraw7::CreateClipper",
+//   "IDirectDraw7::GetAvailableVidMem", "IDirectDraw7::WaitForVerticalBlank",
+//   "IDirectDraw7::TestCooperativeLevel"
+//   "IDirectDrawSurface7::Flip", "IDirectDrawSurface7::Blt", "IDirectDrawSurface7::Lock",
+//   "IDirectDrawSurface7::Restore", "IDirectDrawSurface7::AddAttachedSurface",
+//   "IDirectDrawSurface7::GetSurfaceDesc"
 #pragma once
 
 #include "platform/ddraw/display_state.h"

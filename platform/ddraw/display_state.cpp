@@ -30,8 +30,12 @@ void RegisterState(const std::shared_ptr<DisplayState> &state) {
     States().push_back(state);
 }
 
-unsigned DesktopGeneration() { return g_desktopGeneration; }
-void AdvanceDesktopGeneration() { ++g_desktopGeneration; }
+unsigned DesktopGeneration() {
+    return g_desktopGeneration;
+}
+void AdvanceDesktopGeneration() {
+    ++g_desktopGeneration;
+}
 
 HRESULT ModeAvailable(const DisplayState &state) {
     if (state.exclusive)

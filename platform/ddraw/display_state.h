@@ -15,11 +15,11 @@ class Surface;
 struct DisplayState {
     int driver = 0;
     bool cooperativeLevelSet = false;
-    HWND window = nullptr;       // the cooperative window
-    bool exclusive = false;      // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN
-    bool active = true;          // false while an exclusive object has lost the focus
-    LONG savedStyle = 0;         // the window's style before full screen
-    bool modeSet = false;        // an emulated display mode is in force
+    HWND window = nullptr;  // the cooperative window
+    bool exclusive = false; // DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN
+    bool active = true;     // false while an exclusive object has lost the focus
+    LONG savedStyle = 0;    // the window's style before full screen
+    bool modeSet = false;   // an emulated display mode is in force
     DWORD modeWidth = 0, modeHeight = 0, modeBpp = 0;
     unsigned desktopGeneration = 0; // desktop changes seen when the object was made
     Surface *primary = nullptr;

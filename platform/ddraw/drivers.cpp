@@ -38,8 +38,8 @@ Desktop CurrentDesktop() {
 }
 
 std::vector<DisplayModeProfile> ClassicModes(int desktopWidth, int desktopHeight) {
-    static const int kSizes[][2] = {{640, 480},   {800, 600},   {1024, 768}, {1152, 864},
-                                    {1280, 960},  {1280, 1024}, {1600, 1200}};
+    static const int kSizes[][2] = {{640, 480},  {800, 600},   {1024, 768}, {1152, 864},
+                                    {1280, 960}, {1280, 1024}, {1600, 1200}};
     std::vector<std::pair<int, int>> sizes;
     for (const auto &size : kSizes)
         if (size[0] <= desktopWidth && size[1] <= desktopHeight)
@@ -96,8 +96,8 @@ std::vector<Driver> Drivers() {
         // Only the primary display driver can share the desktop with a window.
         driver.canRenderWindowed = index == 0 && source.canRenderWindowed;
         driver.flipNoVsync = source.flipNoVsync;
-        driver.modes = source.modesGiven ? source.modes
-                                         : ClassicModes(monitor.width, monitor.height);
+        driver.modes =
+            source.modesGiven ? source.modes : ClassicModes(monitor.width, monitor.height);
         driver.videoMemory = source.videoMemory;
         driver.zBufferMemory = source.zBufferMemory;
         driver.monitorX = monitor.x;

@@ -13,14 +13,14 @@
 namespace platform::ddraw {
 
 struct Driver {
-    GUID guid{};                // all zero for driver 0
+    GUID guid{}; // all zero for driver 0
     std::string name;
     std::string description;
     bool canRenderWindowed = false;
     bool flipNoVsync = true;
     std::vector<DisplayModeProfile> modes; // in enumeration order
     DWORD videoMemory = 0;
-    DWORD zBufferMemory = 0;    // 0: z-buffers share the video memory
+    DWORD zBufferMemory = 0; // 0: z-buffers share the video memory
     int monitorX = 0, monitorY = 0, monitorWidth = 0, monitorHeight = 0;
 };
 

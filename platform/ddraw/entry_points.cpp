@@ -17,8 +17,7 @@ extern "C" HRESULT WINAPI DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, L
         if (i > 0 && !(flags & DDENUM_ATTACHEDSECONDARYDEVICES))
             break;
         GUID guid = drivers[i].guid;
-        std::vector<char> description(drivers[i].description.begin(),
-                                      drivers[i].description.end());
+        std::vector<char> description(drivers[i].description.begin(), drivers[i].description.end());
         description.push_back('\0');
         std::vector<char> name(drivers[i].name.begin(), drivers[i].name.end());
         name.push_back('\0');

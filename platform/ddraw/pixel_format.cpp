@@ -48,7 +48,9 @@ int BytesPerPixel(const DDPIXELFORMAT &format) {
     }
 }
 
-bool IsZBufferFormat(const DDPIXELFORMAT &format) { return (format.dwFlags & DDPF_ZBUFFER) != 0; }
+bool IsZBufferFormat(const DDPIXELFORMAT &format) {
+    return (format.dwFlags & DDPF_ZBUFFER) != 0;
+}
 
 bool SameFormat(const DDPIXELFORMAT &a, const DDPIXELFORMAT &b) {
     return a.dwFlags == b.dwFlags && a.dwFourCC == b.dwFourCC &&
@@ -134,8 +136,8 @@ void PixelCodec::Write(uint8_t *pixel, uint32_t argb) const {
         Store(pixel, (r * 77 + g * 150 + b * 29) >> 8);
         return;
     }
-    Store(pixel, Reduce(r, red_) | Reduce(g, green_) | Reduce(b, blue_) |
-                     Reduce(argb >> 24, alpha_));
+    Store(pixel,
+          Reduce(r, red_) | Reduce(g, green_) | Reduce(b, blue_) | Reduce(argb >> 24, alpha_));
 }
 
 } // namespace platform::ddraw

@@ -36,8 +36,8 @@ const std::vector<uint32_t> &Rgb565Table() {
 }
 
 // Converts a rectangle of the surface into X8R8G8B8 client pixels at (x, y).
-void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPixels &client,
-                  int x, int y) {
+void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPixels &client, int x,
+                  int y) {
     const DDPIXELFORMAT &format = surface.Shape().format;
     PixelCodec codec(format);
     int bytes = codec.BytesPerPixel();
@@ -48,7 +48,8 @@ void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPi
     for (LONG row = from.top; row < from.bottom; ++row) {
         const uint8_t *source = surface.Bits() + static_cast<size_t>(row) * surface.Pitch() +
                                 static_cast<size_t>(from.left) * bytes;
-        uint32_t *target = client.pixels + static_cast<size_t>(y + row - from.top) * client.pitch + x;
+        uint32_t *target =
+            client.pixels + static_cast<size_t>(y + row - from.top) * client.pitch + x;
         if (direct) {
             std::memcpy(target, source, static_cast<size_t>(width) * 4);
             continue;
@@ -117,7 +118,9 @@ void ShowPrimary(Surface *front, const RECT *region) {
     host::PresentWindow(window);
 }
 
-void WaitForRefresh() { host::WaitForVerticalBlank(); }
+void WaitForRefresh() {
+    host::WaitForVerticalBlank();
+}
 
 void PresentIfPrimary(IDirectDrawSurface7 *surface) {
     Surface *ours = Surface::From(surface);

@@ -13,7 +13,8 @@ namespace platform::ddraw {
 namespace {
 
 // Tells our surfaces apart from foreign implementations of the interface.
-const GUID kSurfaceMarker = {0x2f6d1c52, 0x54a1, 0x4c3e, {0x8b, 0x1e, 0x62, 0x6f, 0x62, 0x73, 0x75, 0x72}};
+const GUID kSurfaceMarker = {
+    0x2f6d1c52, 0x54a1, 0x4c3e, {0x8b, 0x1e, 0x62, 0x6f, 0x62, 0x73, 0x75, 0x72}};
 
 constexpr DWORD kLockFlags = DDLOCK_WAIT | DDLOCK_EVENT | DDLOCK_READONLY | DDLOCK_WRITEONLY |
                              DDLOCK_NOSYSLOCK | DDLOCK_DISCARDCONTENTS | 0x1000 /*NOOVERWRITE*/ |
@@ -64,7 +65,9 @@ HRESULT Surface::QueryInterface(REFIID iid, LPVOID *object) {
     return E_NOINTERFACE;
 }
 
-ULONG Surface::AddRef() { return ++references_; }
+ULONG Surface::AddRef() {
+    return ++references_;
+}
 
 // A back buffer belongs to its chain: its count may reach zero while the
 // chain lives, and the chain goes with its primary.
@@ -86,8 +89,7 @@ void Surface::Destroy() {
     if (clipper_)
         clipper_->Release();
     if (shape_.videoMemory)
-        ReleaseVideoMemory(state_->driver, shape_.pool,
-                           static_cast<DWORD>(block_.bytes.size()));
+        ReleaseVideoMemory(state_->driver, shape_.pool, static_cast<DWORD>(block_.bytes.size()));
     auto &surfaces = state_->surfaces;
     surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), this), surfaces.end());
     if (state_->primary == this)
@@ -146,7 +148,9 @@ void Surface::FillLostPattern() {
     }
 }
 
-HRESULT Surface::IsLost() { return lost_ ? DDERR_SURFACELOST : DD_OK; }
+HRESULT Surface::IsLost() {
+    return lost_ ? DDERR_SURFACELOST : DD_OK;
+}
 
 HRESULT Surface::Restore() {
     HRESULT injected = InjectedResult("IDirectDrawSurface7::Restore");
@@ -337,9 +341,8 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
         return DDERR_NOTFLIPPABLE;
     std::vector<Surface *> members = ChainMembers();
     Surface *wanted = From(target);
-    if (target != nullptr &&
-        (wanted == nullptr || wanted == this ||
-         std::find(members.begin(), members.end(), wanted) == members.end()))
+    if (target != nullptr && (wanted == nullptr || wanted == this ||
+                              std::find(members.begin(), members.end(), wanted) == members.end()))
         return DDERR_INVALIDPARAMS;
     for (Surface *member : members) {
         if (member->lost_)

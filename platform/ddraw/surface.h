@@ -100,8 +100,8 @@ private:
     ULONG references_ = 1;
     bool locked_ = false;
     bool lost_ = false;
-    Surface *front_ = nullptr;       // the chain's front buffer for a back buffer
-    std::vector<Surface *> chain_;   // back buffers, for the front buffer
+    Surface *front_ = nullptr;     // the chain's front buffer for a back buffer
+    std::vector<Surface *> chain_; // back buffers, for the front buffer
     Surface *zBuffer_ = nullptr;
     Clipper *clipper_ = nullptr;
 };

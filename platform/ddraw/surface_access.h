@@ -13,8 +13,8 @@ struct SurfaceMemory {
     LONG pitch = 0;          // bytes per row
     DWORD width = 0;
     DWORD height = 0;
-    DDPIXELFORMAT format{};  // colour or z-buffer format
-    DWORD caps = 0;          // DDSCAPS_ flags
+    DDPIXELFORMAT format{}; // colour or z-buffer format
+    DWORD caps = 0;         // DDSCAPS_ flags
 };
 
 // The pixel memory of a surface made by the stand-in; false for a lost

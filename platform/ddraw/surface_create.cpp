@@ -1,9 +1,5 @@
 // IDirectDraw7::CreateSurface: checks a description, places the surface in
 // video or system memory and builds flipping chains.
-//
-// Failures a machine profile can inject, by operation "IDirectDraw7::CreateSurface"
-// and tag: "primary" (a primary surface alone), "flippingchain" (a primary
-// with back buffers), "offscreen", "zbuffer", "texture".
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/pixel_format.h"
@@ -21,12 +17,12 @@ namespace {
 constexpr DWORD kMaxSide = 8192;
 constexpr DWORD kMaxBackBuffers = 3;
 
-constexpr DWORD kKnownCaps =
-    DDSCAPS_ALPHA | DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_FLIP | DDSCAPS_FRONTBUFFER |
-    DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE | DDSCAPS_SYSTEMMEMORY | DDSCAPS_TEXTURE |
-    DDSCAPS_3DDEVICE | DDSCAPS_VIDEOMEMORY | DDSCAPS_VISIBLE | DDSCAPS_WRITEONLY |
-    DDSCAPS_ZBUFFER | DDSCAPS_OWNDC | DDSCAPS_MIPMAP | DDSCAPS_ALLOCONLOAD | DDSCAPS_LOCALVIDMEM |
-    DDSCAPS_NONLOCALVIDMEM;
+constexpr DWORD kKnownCaps = DDSCAPS_ALPHA | DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_FLIP |
+                             DDSCAPS_FRONTBUFFER | DDSCAPS_OFFSCREENPLAIN | DDSCAPS_PRIMARYSURFACE |
+                             DDSCAPS_SYSTEMMEMORY | DDSCAPS_TEXTURE | DDSCAPS_3DDEVICE |
+                             DDSCAPS_VIDEOMEMORY | DDSCAPS_VISIBLE | DDSCAPS_WRITEONLY |
+                             DDSCAPS_ZBUFFER | DDSCAPS_OWNDC | DDSCAPS_MIPMAP |
+                             DDSCAPS_ALLOCONLOAD | DDSCAPS_LOCALVIDMEM | DDSCAPS_NONLOCALVIDMEM;
 
 const char *TagFor(DWORD caps) {
     if (caps & DDSCAPS_PRIMARYSURFACE)
@@ -91,9 +87,8 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *s
         shape.height = displayHeight;
         shape.format = DisplayFormat(displayBpp);
     } else {
-        if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT) ||
-            desc->dwWidth == 0 || desc->dwHeight == 0 || desc->dwWidth > kMaxSide ||
-            desc->dwHeight > kMaxSide)
+        if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT) || desc->dwWidth == 0 ||
+            desc->dwHeight == 0 || desc->dwWidth > kMaxSide || desc->dwHeight > kMaxSide)
             return DDERR_INVALIDPARAMS;
         shape.width = desc->dwWidth;
         shape.height = desc->dwHeight;
@@ -121,8 +116,8 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *s
     bool windowedPrimary = primary && !state_->exclusive;
     bool video = !wantsSystem && !managed;
     DWORD surfaceCount = backBuffers + 1;
-    uint64_t bytes = static_cast<uint64_t>(PitchFor(shape.width, BytesPerPixel(shape.format))) *
-                     shape.height;
+    uint64_t bytes =
+        static_cast<uint64_t>(PitchFor(shape.width, BytesPerPixel(shape.format))) * shape.height;
     MemoryPool pool = PoolFor(state_->driver, caps);
     bool reserved = false;
     if (video && !windowedPrimary) {
@@ -155,9 +150,9 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *s
         std::vector<Surface *> chain;
         for (DWORD i = 0; i < backBuffers; ++i) {
             SurfaceShape back = shape;
-            back.caps = (shape.caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VISIBLE |
-                                        DDSCAPS_FRONTBUFFER)) |
-                        (i == 0 ? DDSCAPS_BACKBUFFER : 0);
+            back.caps =
+                (shape.caps & ~(DDSCAPS_PRIMARYSURFACE | DDSCAPS_VISIBLE | DDSCAPS_FRONTBUFFER)) |
+                (i == 0 ? DDSCAPS_BACKBUFFER : 0);
             chain.push_back(new Surface(state_, back));
         }
         created->AdoptChain(std::move(chain));

@@ -14,7 +14,9 @@ std::map<std::pair<int, MemoryPool>, DWORD> &Used() {
     return used;
 }
 
-bool SeparateZBufferPool(const Driver &driver) { return driver.zBufferMemory != 0; }
+bool SeparateZBufferPool(const Driver &driver) {
+    return driver.zBufferMemory != 0;
+}
 
 } // namespace
 

@@ -132,15 +132,32 @@ void PushWindowEvent(HWND window, EventKind kind, int x, int y) {
     sdl.window.data1 = x;
     sdl.window.data2 = y;
     switch (kind) {
-    case EventKind::Close: sdl.window.event = SDL_WINDOWEVENT_CLOSE; break;
-    case EventKind::Resized: sdl.window.event = SDL_WINDOWEVENT_RESIZED; break;
-    case EventKind::Moved: sdl.window.event = SDL_WINDOWEVENT_MOVED; break;
-    case EventKind::Minimized: sdl.window.event = SDL_WINDOWEVENT_MINIMIZED; break;
-    case EventKind::Restored: sdl.window.event = SDL_WINDOWEVENT_RESTORED; break;
-    case EventKind::Exposed: sdl.window.event = SDL_WINDOWEVENT_EXPOSED; break;
-    case EventKind::FocusGained: sdl.window.event = SDL_WINDOWEVENT_FOCUS_GAINED; break;
-    case EventKind::FocusLost: sdl.window.event = SDL_WINDOWEVENT_FOCUS_LOST; break;
-    default: return;
+    case EventKind::Close:
+        sdl.window.event = SDL_WINDOWEVENT_CLOSE;
+        break;
+    case EventKind::Resized:
+        sdl.window.event = SDL_WINDOWEVENT_RESIZED;
+        break;
+    case EventKind::Moved:
+        sdl.window.event = SDL_WINDOWEVENT_MOVED;
+        break;
+    case EventKind::Minimized:
+        sdl.window.event = SDL_WINDOWEVENT_MINIMIZED;
+        break;
+    case EventKind::Restored:
+        sdl.window.event = SDL_WINDOWEVENT_RESTORED;
+        break;
+    case EventKind::Exposed:
+        sdl.window.event = SDL_WINDOWEVENT_EXPOSED;
+        break;
+    case EventKind::FocusGained:
+        sdl.window.event = SDL_WINDOWEVENT_FOCUS_GAINED;
+        break;
+    case EventKind::FocusLost:
+        sdl.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+        break;
+    default:
+        return;
     }
     SDL_PushEvent(&sdl);
 }

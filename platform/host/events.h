@@ -9,21 +9,21 @@
 namespace platform::host {
 
 enum class EventKind {
-    Close,        // the close button (or the window manager's close key)
-    Resized,      // the user resized the window: width, height of the SDL window
-    Moved,        // x, y
+    Close,   // the close button (or the window manager's close key)
+    Resized, // the user resized the window: width, height of the SDL window
+    Moved,   // x, y
     Minimized,
     Restored,
     Exposed,
     FocusGained,
     FocusLost,
-    KeyDown,      // key, modifiers, repeat
+    KeyDown, // key, modifiers, repeat
     KeyUp,
-    MouseMove,    // x, y in SDL window coordinates
-    MouseDown,    // button 1 left, 2 middle, 3 right
+    MouseMove, // x, y in SDL window coordinates
+    MouseDown, // button 1 left, 2 middle, 3 right
     MouseUp,
     DesktopChanged,
-    Quit,         // a termination request for the whole program
+    Quit, // a termination request for the whole program
 };
 
 // Modifier bits of key events.

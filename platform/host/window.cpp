@@ -192,19 +192,22 @@ bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometr
     if (!EnsureVideo() || Find(window))
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
-    SDL_Window *sdl = SDL_CreateWindow(title.c_str(), geometry.x, geometry.y,
-                                       std::max(geometry.clientWidth, 1),
-                                       std::max(geometry.clientHeight + geometry.menuHeight, 1),
-                                       flags);
+    SDL_Window *sdl =
+        SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, std::max(geometry.clientWidth, 1),
+                         std::max(geometry.clientHeight + geometry.menuHeight, 1), flags);
     if (!sdl)
         return false;
     g_windows[window] = std::make_unique<HostWindow>(sdl, geometry, resizable);
     return true;
 }
 
-void DestroyHostWindow(HWND window) { g_windows.erase(window); }
+void DestroyHostWindow(HWND window) {
+    g_windows.erase(window);
+}
 
-void DestroyAllHostWindows() { g_windows.clear(); }
+void DestroyAllHostWindows() {
+    g_windows.clear();
+}
 
 void ShowHostWindow(HWND window, bool show) {
     if (HostWindow *host = Find(window)) {
@@ -225,8 +228,9 @@ void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width
     if (!host || width <= 0 || height <= 0 ||
         argb.size() < static_cast<size_t>(width) * static_cast<size_t>(height))
         return;
-    SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormatFrom(
-        const_cast<uint32_t *>(argb.data()), width, height, 32, width * 4, SDL_PIXELFORMAT_ARGB8888);
+    SDL_Surface *surface =
+        SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t *>(argb.data()), width, height, 32,
+                                           width * 4, SDL_PIXELFORMAT_ARGB8888);
     if (!surface)
         return;
     SDL_SetWindowIcon(host->Sdl(), surface);
@@ -310,7 +314,8 @@ bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *cl
         x >= placement.x + placement.w || y >= placement.y + placement.h)
         return false;
     *clientX = static_cast<int>(static_cast<int64_t>(x - placement.x) * client.width / placement.w);
-    *clientY = static_cast<int>(static_cast<int64_t>(y - placement.y) * client.height / placement.h);
+    *clientY =
+        static_cast<int>(static_cast<int64_t>(y - placement.y) * client.height / placement.h);
     return true;
 }
 

@@ -17,7 +17,9 @@ ProfileState g_profile;
 
 } // namespace
 
-const MachineProfile &CurrentProfile() { return g_profile.profile; }
+const MachineProfile &CurrentProfile() {
+    return g_profile.profile;
+}
 
 void InstallProfile(const MachineProfile &profile) {
     g_profile.profile = profile;

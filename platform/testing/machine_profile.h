@@ -28,9 +28,9 @@ struct DeviceProfile {
     bool hardware = false;
     bool transformAndLight = false;
     DWORD renderBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
-    bool zBufferFormatsGiven = false;     // false: the stand-in's default list
+    bool zBufferFormatsGiven = false;          // false: the stand-in's default list
     std::vector<DDPIXELFORMAT> zBufferFormats; // in enumeration order
-    bool textureFormatsGiven = false;     // false: the stand-in's default list
+    bool textureFormatsGiven = false;          // false: the stand-in's default list
     std::vector<DDPIXELFORMAT> textureFormats;
 };
 
@@ -42,9 +42,9 @@ struct DriverProfile {
     bool flipNoVsync = true;
     bool modesGiven = false; // false: the classic list up to the desktop size
     std::vector<DisplayModeProfile> modes;
-    DWORD videoMemory = 64u << 20;   // total bytes of the video-memory budget
-    DWORD zBufferMemory = 0;         // a separate z-buffer pool; 0 = shared
-    bool devicesGiven = false;       // false: RGB Emulation (+ reference when enabled)
+    DWORD videoMemory = 64u << 20; // total bytes of the video-memory budget
+    DWORD zBufferMemory = 0;       // a separate z-buffer pool; 0 = shared
+    bool devicesGiven = false;     // false: RGB Emulation (+ reference when enabled)
     std::vector<DeviceProfile> devices;
 };
 

@@ -14,7 +14,9 @@ using nlohmann::json;
 
 // Malformed values end the reading like the library's own errors do;
 // LoadProfileFile turns either into one line.
-[[noreturn]] void Invalid(const std::string &what) { throw std::runtime_error(what); }
+[[noreturn]] void Invalid(const std::string &what) {
+    throw std::runtime_error(what);
+}
 
 void Convert(const json &value, const char *member, DDPIXELFORMAT &out);
 void Convert(const json &value, const char *member, DisplayModeProfile &out);
@@ -41,14 +43,19 @@ void Convert(const json &value, const char *member, DWORD &out) {
 // LONG is int: also the type of the profile's int members.
 void Convert(const json &value, const char *member, LONG &out) {
     if (value.is_string())
-        out = static_cast<LONG>(static_cast<DWORD>(ParseHexString(value.get<std::string>(), member)));
+        out =
+            static_cast<LONG>(static_cast<DWORD>(ParseHexString(value.get<std::string>(), member)));
     else if (value.is_number_unsigned())
         out = static_cast<LONG>(value.get<DWORD>()); // 0x887600E1 written in decimal
     else
         out = value.get<LONG>();
 }
-void Convert(const json &value, const char *, bool &out) { out = value.get<bool>(); }
-void Convert(const json &value, const char *, std::string &out) { out = value.get<std::string>(); }
+void Convert(const json &value, const char *, bool &out) {
+    out = value.get<bool>();
+}
+void Convert(const json &value, const char *, std::string &out) {
+    out = value.get<std::string>();
+}
 void Convert(const json &value, const char *, std::vector<std::string> &out) {
     out = value.get<std::vector<std::string>>();
 }

@@ -37,19 +37,29 @@ void UseProfile(const MachineProfile &profile) {
     win32::TakeDesktopAsKnown();
 }
 
-void SetFakeClock(uint64_t milliseconds) { win32::SetFakeClockNanoseconds(milliseconds * 1000000); }
+void SetFakeClock(uint64_t milliseconds) {
+    win32::SetFakeClockNanoseconds(milliseconds * 1000000);
+}
 void AdvanceFakeClock(uint64_t milliseconds) {
     win32::AdvanceFakeClockNanoseconds(milliseconds * 1000000);
 }
-void UseRealClock() { win32::UseRealClock(); }
+void UseRealClock() {
+    win32::UseRealClock();
+}
 
 void ScriptMessageBoxAnswers(const std::vector<int> &answers) {
     win32::ScriptMessageBoxAnswers(answers);
 }
-const std::vector<RecordedMessageBox> &MessageBoxes() { return win32::RecordedMessageBoxes(); }
+const std::vector<RecordedMessageBox> &MessageBoxes() {
+    return win32::RecordedMessageBoxes();
+}
 
-const std::string &DebugOutput() { return win32::CapturedDebugOutput(); }
-void ClearDebugOutput() { win32::CapturedDebugOutput().clear(); }
+const std::string &DebugOutput() {
+    return win32::CapturedDebugOutput();
+}
+void ClearDebugOutput() {
+    win32::CapturedDebugOutput().clear();
+}
 
 void UserResizeWindow(HWND window, int width, int height) {
     host::PushWindowEvent(window, host::EventKind::Resized, width, height);
@@ -57,9 +67,15 @@ void UserResizeWindow(HWND window, int width, int height) {
 void UserMoveWindow(HWND window, int x, int y) {
     host::PushWindowEvent(window, host::EventKind::Moved, x, y);
 }
-void UserCloseWindow(HWND window) { host::PushWindowEvent(window, host::EventKind::Close); }
-void UserMinimizeWindow(HWND window) { host::PushWindowEvent(window, host::EventKind::Minimized); }
-void UserRestoreWindow(HWND window) { host::PushWindowEvent(window, host::EventKind::Restored); }
+void UserCloseWindow(HWND window) {
+    host::PushWindowEvent(window, host::EventKind::Close);
+}
+void UserMinimizeWindow(HWND window) {
+    host::PushWindowEvent(window, host::EventKind::Minimized);
+}
+void UserRestoreWindow(HWND window) {
+    host::PushWindowEvent(window, host::EventKind::Restored);
+}
 
 void UserPressKey(HWND window, int virtualKey, unsigned modifiers) {
     int key = win32::HostKeyOfVirtualKey(virtualKey);
@@ -68,8 +84,8 @@ void UserPressKey(HWND window, int virtualKey, unsigned modifiers) {
 }
 
 void UserFocusWindow(HWND window, bool focused) {
-    host::PushWindowEvent(window, focused ? host::EventKind::FocusGained
-                                          : host::EventKind::FocusLost);
+    host::PushWindowEvent(window,
+                          focused ? host::EventKind::FocusGained : host::EventKind::FocusLost);
 }
 
 void ChangeDesktop(int width, int height, int bpp) {
@@ -81,8 +97,14 @@ bool WindowVisible(HWND window) {
     const win32::Window *record = win32::FindWindowRecord(window);
     return record && record->visible;
 }
-bool WindowResizable(HWND window) { return host::HostWindowResizable(window); }
-int CursorDisplayCount() { return win32::CursorDisplayCount(); }
-bool CursorClipRect(RECT *rect) { return win32::CursorClipRect(rect); }
+bool WindowResizable(HWND window) {
+    return host::HostWindowResizable(window);
+}
+int CursorDisplayCount() {
+    return win32::CursorDisplayCount();
+}
+bool CursorClipRect(RECT *rect) {
+    return win32::CursorClipRect(rect);
+}
 
 } // namespace platform::test

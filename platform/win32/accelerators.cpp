@@ -43,8 +43,7 @@ bool Matches(const ACCEL &entry, const MSG &message, BYTE held) {
     switch (message.message) {
     case WM_KEYDOWN:
     case WM_SYSKEYDOWN:
-        return virtualKey && entry.key == message.wParam &&
-               (entry.fVirt & kModifierFlags) == held;
+        return virtualKey && entry.key == message.wParam && (entry.fVirt & kModifierFlags) == held;
     case WM_CHAR:
     case WM_SYSCHAR:
         // Character entries: Shift and Ctrl are already in the character.
@@ -57,7 +56,9 @@ bool Matches(const ACCEL &entry, const MSG &message, BYTE held) {
 
 } // namespace
 
-void ResetAccelerators() { g_accelerators = AcceleratorState{}; }
+void ResetAccelerators() {
+    g_accelerators = AcceleratorState{};
+}
 
 } // namespace platform::win32
 

@@ -28,7 +28,9 @@ void ResetCursor() {
     host::ConfineMouse(nullptr);
 }
 
-int CursorDisplayCount() { return g_cursor.displayCount; }
+int CursorDisplayCount() {
+    return g_cursor.displayCount;
+}
 
 bool CursorClipRect(RECT *rect) {
     *rect = g_cursor.clip;

@@ -5,11 +5,14 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <mutex>
 
 namespace platform::win32 {
 namespace {
 
+// Sound mixing threads may log too.
 struct DebugOutputState {
+    std::mutex mutex;
     bool capturing = false;
     std::string captured;
 };
@@ -30,6 +33,7 @@ void WriteAll(const char *text, size_t length) {
 } // namespace
 
 void SetDebugCapture(bool on) {
+    std::lock_guard<std::mutex> lock(g_debug.mutex);
     g_debug.capturing = on;
     g_debug.captured.clear();
 }
@@ -44,6 +48,7 @@ VOID WINAPI OutputDebugStringA(LPCSTR text) {
     if (!text)
         return;
     size_t length = strlen(text);
+    std::lock_guard<std::mutex> lock(platform::win32::g_debug.mutex);
     platform::win32::WriteAll(text, length);
     if (platform::win32::g_debug.capturing)
         platform::win32::g_debug.captured.append(text, length);

@@ -36,7 +36,9 @@ GdiState g_gdi;
 constexpr uintptr_t kStockBase = 0x50000;
 constexpr COLORREF kBackgroundColour = RGB(255, 255, 255);
 
-HGDIOBJ Stock(int index) { return reinterpret_cast<HGDIOBJ>(kStockBase + index); }
+HGDIOBJ Stock(int index) {
+    return reinterpret_cast<HGDIOBJ>(kStockBase + index);
+}
 
 bool IsStockPen(HGDIOBJ object) {
     return object == Stock(WHITE_PEN) || object == Stock(BLACK_PEN) || object == Stock(NULL_PEN);
@@ -106,15 +108,21 @@ std::string TextOf(LPCSTR text, int length) {
 
 } // namespace
 
-void ResetGdi() { g_gdi = GdiState{}; }
+void ResetGdi() {
+    g_gdi = GdiState{};
+}
 
 } // namespace platform::win32
 
 using namespace platform::win32;
 
-HDC WINAPI GetDC(HWND window) { return NewContext(window, false); }
+HDC WINAPI GetDC(HWND window) {
+    return NewContext(window, false);
+}
 
-HDC WINAPI GetWindowDC(HWND window) { return NewContext(window, true); }
+HDC WINAPI GetWindowDC(HWND window) {
+    return NewContext(window, true);
+}
 
 int WINAPI ReleaseDC(HWND window, HDC dc) {
     DeviceContext *context = FindContext(dc);
@@ -162,7 +170,7 @@ HGDIOBJ WINAPI SelectObject(HDC dc, HGDIOBJ object) {
     DeviceContext *context = FindContext(dc);
     if (!context)
         return nullptr;
-    HGDIOBJ *slot = IsStockPen(object) ? &context->pen
+    HGDIOBJ *slot = IsStockPen(object)     ? &context->pen
                     : IsStockBrush(object) ? &context->brush
                                            : nullptr;
     if (!slot)

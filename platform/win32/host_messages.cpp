@@ -75,6 +75,8 @@ void UserResized(HWND handle, int width, int height) {
     proposed.right = std::max(proposed.right, proposed.left);
     proposed.bottom = std::max(proposed.bottom, proposed.top);
     window->rect = proposed;
+    // The class styles of our programs redraw the whole window on a resize.
+    window->needsPaint = true;
     host::SetHostWindowGeometry(handle, GeometryOf(*window));
     SendMessageA(handle, WM_SIZE, SIZE_RESTORED, ClientSizeParam(handle));
     if (moved && IsWindow(handle))

@@ -44,8 +44,7 @@ int main(int argc, char **argv) {
             commandLine += ' ';
         commandLine += argv[i];
     }
-    int exitCode =
-        WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
+    int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
     SDL_Quit();
     return exitCode;
 }

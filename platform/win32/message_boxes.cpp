@@ -90,7 +90,9 @@ void ScriptMessageBoxAnswers(const std::vector<int> &answers) {
     g_boxes.script.assign(answers.begin(), answers.end());
 }
 
-const std::vector<test::RecordedMessageBox> &RecordedMessageBoxes() { return g_boxes.recorded; }
+const std::vector<test::RecordedMessageBox> &RecordedMessageBoxes() {
+    return g_boxes.recorded;
+}
 
 } // namespace platform::win32
 

@@ -35,7 +35,9 @@ bool InFilter(const MSG &message, HWND window, UINT filterMin, UINT filterMax) {
     return message.message >= filterMin && message.message <= filterMax;
 }
 
-bool IsKeyMessage(UINT message) { return message >= WM_KEYDOWN && message <= WM_SYSCHAR; }
+bool IsKeyMessage(UINT message) {
+    return message >= WM_KEYDOWN && message <= WM_SYSCHAR;
+}
 
 void Post(const MSG &message, unsigned modifiers) {
     g_queue.posted.push_back(QueuedMessage{message, modifiers});
@@ -81,15 +83,16 @@ void PostKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, uns
     Post(MakeMessage(window, message, wParam, lParam), modifiers);
 }
 
-unsigned CurrentKeyModifiers() { return g_queue.keyModifiers; }
+unsigned CurrentKeyModifiers() {
+    return g_queue.keyModifiers;
+}
 
 void ForgetWindowMessages(HWND window) {
     auto &posted = g_queue.posted;
-    posted.erase(std::remove_if(posted.begin(), posted.end(),
-                                [&](const QueuedMessage &queued) {
-                                    return queued.message.hwnd == window;
-                                }),
-                 posted.end());
+    posted.erase(
+        std::remove_if(posted.begin(), posted.end(),
+                       [&](const QueuedMessage &queued) { return queued.message.hwnd == window; }),
+        posted.end());
     ForgetTimers(window);
 }
 

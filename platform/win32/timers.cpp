@@ -27,8 +27,9 @@ TimerState g_timers;
 constexpr UINT kMinimumPeriodMilliseconds = 10;
 
 auto FindTimer(HWND window, UINT_PTR id) {
-    return std::find_if(g_timers.timers.begin(), g_timers.timers.end(),
-                        [&](const Timer &timer) { return timer.window == window && timer.id == id; });
+    return std::find_if(g_timers.timers.begin(), g_timers.timers.end(), [&](const Timer &timer) {
+        return timer.window == window && timer.id == id;
+    });
 }
 
 } // namespace
@@ -43,8 +44,9 @@ bool TakeDueTimer(HWND window, MSG *message) {
     if (!earliest)
         return false;
     earliest->dueNanoseconds = now + earliest->periodNanoseconds;
-    *message = MSG{earliest->window, WM_TIMER, earliest->id,
-                   reinterpret_cast<LPARAM>(earliest->procedure), GetTickCount(), POINT{0, 0}};
+    *message = MSG{earliest->window, WM_TIMER,
+                   earliest->id,     reinterpret_cast<LPARAM>(earliest->procedure),
+                   GetTickCount(),   POINT{0, 0}};
     return true;
 }
 
@@ -60,7 +62,9 @@ void ForgetTimers(HWND window) {
                  timers.end());
 }
 
-void ResetTimers() { g_timers = TimerState{}; }
+void ResetTimers() {
+    g_timers = TimerState{};
+}
 
 } // namespace platform::win32
 

@@ -28,7 +28,7 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     HMENU menu = nullptr;
-    RECT rect{};          // outer rectangle on the desktop, in window mode
+    RECT rect{}; // outer rectangle on the desktop, in window mode
     bool visible = false;
     bool minimized = false;
     bool needsPaint = false;

@@ -48,8 +48,12 @@ WindowClass *FindClass(const char *name) {
     return nullptr;
 }
 
-int RectWidth(const RECT &rect) { return rect.right - rect.left; }
-int RectHeight(const RECT &rect) { return rect.bottom - rect.top; }
+int RectWidth(const RECT &rect) {
+    return rect.right - rect.left;
+}
+int RectHeight(const RECT &rect) {
+    return rect.bottom - rect.top;
+}
 
 void ApplyGeometry(const Window &window) {
     host::SetHostWindowGeometry(window.handle, GeometryOf(window));
@@ -80,7 +84,9 @@ Window *FindWindowRecord(HWND window) {
     return found == g_state.windows.end() ? nullptr : &found->second;
 }
 
-WindowClass *ClassOfWindow(const Window &window) { return FindClass(window.className.c_str()); }
+WindowClass *ClassOfWindow(const Window &window) {
+    return FindClass(window.className.c_str());
+}
 
 std::vector<HWND> AllWindows() {
     std::vector<HWND> handles;
@@ -90,7 +96,9 @@ std::vector<HWND> AllWindows() {
     return handles;
 }
 
-int MenuHeightOf(const Window &window) { return window.menu ? kMenuBarHeight : 0; }
+int MenuHeightOf(const Window &window) {
+    return window.menu ? kMenuBarHeight : 0;
+}
 
 host::WindowGeometry GeometryOf(const Window &window) {
     int menuHeight = MenuHeightOf(window);
@@ -212,9 +220,9 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     HWND handle = window.handle;
     g_state.windows[reinterpret_cast<uintptr_t>(handle)] = window;
 
-    CREATESTRUCTA create{param,  instance, menu,  parent,    height,    width,
-                         y,      x,        static_cast<LONG>(style), windowName,
-                         className, exStyle};
+    CREATESTRUCTA create{
+        param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
+        windowName, className, exStyle};
     if (!SendMessageA(handle, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create)) ||
         SendMessageA(handle, WM_CREATE, 0, reinterpret_cast<LPARAM>(&create)) == -1) {
         DestroyWindow(handle);
@@ -350,8 +358,8 @@ LONG WINAPI GetWindowLongA(HWND handle, int index) {
     Window *window = FindWindowRecord(handle);
     if (!window || (index != GWL_STYLE && index != GWL_EXSTYLE))
         return 0;
-    DWORD style = window->style | (window->visible ? WS_VISIBLE : 0) |
-                  (window->minimized ? WS_MINIMIZE : 0);
+    DWORD style =
+        window->style | (window->visible ? WS_VISIBLE : 0) | (window->minimized ? WS_MINIMIZE : 0);
     return static_cast<LONG>(index == GWL_STYLE ? style : window->exStyle);
 }
 
@@ -370,8 +378,8 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND, int x, int y, int cx, int cy, UINT f
     window->rect = moved;
     ApplyGeometry(*window);
     bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
-    bool sized = frameChanged || RectWidth(old) != RectWidth(moved) ||
-                 RectHeight(old) != RectHeight(moved);
+    bool sized =
+        frameChanged || RectWidth(old) != RectWidth(moved) || RectHeight(old) != RectHeight(moved);
     bool wasMoved = frameChanged || old.left != moved.left || old.top != moved.top;
     if (flags & SWP_SHOWWINDOW)
         ShowWindow(handle, SW_SHOW);

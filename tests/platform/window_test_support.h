@@ -73,8 +73,8 @@ inline HWND CreateRecordingWindow(RecordingWindow *recorder, DWORD style = 0x80C
     windowClass.lpfnWndProc = &RecordingProcedure;
     windowClass.lpszClassName = "RecordingClass";
     RegisterClassA(&windowClass);
-    return CreateWindowExA(0, "RecordingClass", "Recording", style, 100, 50, width, height,
-                           nullptr, nullptr, nullptr, nullptr);
+    return CreateWindowExA(0, "RecordingClass", "Recording", style, 100, 50, width, height, nullptr,
+                           nullptr, nullptr, nullptr);
 }
 
 // Takes and dispatches every waiting message, as a program's loop does;

@@ -16,9 +16,13 @@ bool HasGlyph(int code) {
     return code >= 33 && code <= 122 && !std::strchr("#<>[]^`", code);
 }
 
-int Texels(float value) { return static_cast<int>(std::lround(value * 256)); }
+int Texels(float value) {
+    return static_cast<int>(std::lround(value * 256));
+}
 
-int Coverage(int x, int row) { return textrelFontImage[row * TEXTREL_FONT_SIZE + x]; }
+int Coverage(int x, int row) {
+    return textrelFontImage[row * TEXTREL_FONT_SIZE + x];
+}
 
 struct FontTables {
     const char *name;

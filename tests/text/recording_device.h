@@ -186,9 +186,7 @@ public:
         *value = renderStates[state];
         return D3D_OK;
     }
-    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, DWORD, LPVOID, DWORD, DWORD) override {
-        return D3D_OK;
-    }
+    HRESULT DrawPrimitive(D3DPRIMITIVETYPE, DWORD, LPVOID, DWORD, DWORD) override { return D3D_OK; }
     HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
                                  DWORD vertexCount, LPWORD indices, DWORD indexCount,
                                  DWORD) override {
@@ -204,8 +202,8 @@ public:
                             DWORD) override {
         return D3D_OK;
     }
-    HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE, LPDIRECT3DVERTEXBUFFER7, DWORD, DWORD,
-                                   LPWORD, DWORD, DWORD) override {
+    HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE, LPDIRECT3DVERTEXBUFFER7, DWORD, DWORD, LPWORD,
+                                   DWORD, DWORD) override {
         return D3D_OK;
     }
     HRESULT GetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 *texture) override {

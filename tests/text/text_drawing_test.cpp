@@ -128,10 +128,10 @@ TEST_F(TextDrawingTest, TitleBarSitsAboveTheBody) {
             if (IsFrame(d))
                 frames.push_back(d);
         ASSERT_EQ(frames.size(), 2u);
-        EXPECT_FLOAT_EQ(frames[0].vertices[0].sy, 20);                        // title top
-        EXPECT_NEAR(frames[0].vertices[10].sy, 20 + c.titleHeight, 1e-4);     // title bottom
-        EXPECT_NEAR(frames[1].vertices[0].sy, 20 + c.titleHeight, 1e-4);      // body top
-        EXPECT_NEAR(frames[1].vertices[10].sy, 80 + c.titleHeight, 1e-4);     // body bottom
+        EXPECT_FLOAT_EQ(frames[0].vertices[0].sy, 20);                    // title top
+        EXPECT_NEAR(frames[0].vertices[10].sy, 20 + c.titleHeight, 1e-4); // title bottom
+        EXPECT_NEAR(frames[1].vertices[0].sy, 20 + c.titleHeight, 1e-4);  // body top
+        EXPECT_NEAR(frames[1].vertices[10].sy, 80 + c.titleHeight, 1e-4); // body bottom
         EXPECT_EQ(frames[0].vertices[0].color, 0xFF0000FFu);
         EXPECT_EQ(frames[1].vertices[0].color, textrelWindows[window].windowColour);
         TextrelDeleteAllWindows();
@@ -267,11 +267,8 @@ TEST_F(TextDrawingTest, FlagsDecideWhatADisplayDraws) {
         size_t frames;
         size_t texts;
     } cases[] = {
-        {"everything", 0x07, 2, 3},
-        {"no frames", 0x27, 0, 3},
-        {"title only", 0x05, 1, 2},
-        {"body only", 0x03, 1, 1},
-        {"free slot", 0x00, 0, 0},
+        {"everything", 0x07, 2, 3}, {"no frames", 0x27, 0, 3}, {"title only", 0x05, 1, 2},
+        {"body only", 0x03, 1, 1},  {"free slot", 0x00, 0, 0},
     };
     for (const Case &c : cases) {
         Init();

@@ -33,8 +33,8 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"FullLineThenLineFeed", 5, 4, {"abcde\nf"}, {"abcde", "", "f"}},
         // A word as long as the line is not moved: it fills the line and goes on.
         PrintCase{"LongWordIsNotMoved", 5, 4, {"a abcdefg"}, {"a abc", "defg"}},
-        PrintCase{"ScrollsOldestLineAway", 10, 3, {"one\ntwo\nthree\nfour"},
-                  {"two", "three", "four"}},
+        PrintCase{
+            "ScrollsOldestLineAway", 10, 3, {"one\ntwo\nthree\nfour"}, {"two", "three", "four"}},
         // Printing appends where the last print stopped.
         PrintCase{"AppendsToLastLine", 10, 3, {"ab", "cd"}, {"abcd"}},
         // (3 + 2) x (1 + 1) = 10 characters are kept: "abcdefghij" ends on "j".
@@ -45,7 +45,7 @@ TEST_F(TextTest, PrintFormatsLikePrintfAndIgnoresFreeSlots) {
     DWORD window = TextrelCreateWindow(20, 2);
     TextrelPrintWindow(window, "%d frames %s", 42, "ok");
     EXPECT_EQ(Lines(window), TextLines{"42 frames ok"});
-    TextrelPrintWindow(7, "nothing");  // a free slot
+    TextrelPrintWindow(7, "nothing");   // a free slot
     TextrelPrintWindow(600, "nothing"); // out of the table
     EXPECT_EQ(textrelWindows[7].flags, 0u);
 }
@@ -131,7 +131,7 @@ TEST_F(TextTest, FittingSizesTheWindowToItsText) {
 
     TextrelAdjustWindowSize(window, 2);
     EXPECT_FLOAT_EQ(textrelWindows[window].height, 3 * 0.5f * 29 + 16); // 59.5
-    EXPECT_FLOAT_EQ(textrelWindows[window].width, 20.0f);                // untouched
+    EXPECT_FLOAT_EQ(textrelWindows[window].width, 20.0f);               // untouched
 
     TextrelAdjustWindowSize(window, 1);
     float titles = TextrelGetTextWidth(0.6f, "Title") + TextrelGetTextWidth(0.6f, "\x01\x02") + 12;

@@ -41,8 +41,7 @@ TEST_F(TextSetupTest, TexturesAreA4R4G4B4AndManagedOnlyOnHardware) {
     } cases[] = {
         {IID_IDirect3DRGBDevice, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD | DDSCAPS_SYSTEMMEMORY, 0},
         {IID_IDirect3DHALDevice, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD, DDSCAPS2_TEXTUREMANAGE},
-        {IID_IDirect3DTnLHalDevice, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD,
-         DDSCAPS2_TEXTUREMANAGE},
+        {IID_IDirect3DTnLHalDevice, DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD, DDSCAPS2_TEXTUREMANAGE},
     };
     for (const Case &c : cases) {
         device.caps.deviceGUID = c.guid;

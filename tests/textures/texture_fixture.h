@@ -30,12 +30,24 @@ inline DDPIXELFORMAT RgbFormat(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 
     return f;
 }
 
-inline DDPIXELFORMAT X1R5G5B5() { return RgbFormat(16, 0x7C00, 0x03E0, 0x001F); }
-inline DDPIXELFORMAT R5G6B5() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
-inline DDPIXELFORMAT A1R5G5B5() { return RgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000); }
-inline DDPIXELFORMAT A4R4G4B4() { return RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000); }
-inline DDPIXELFORMAT X8R8G8B8() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
-inline DDPIXELFORMAT A8R8G8B8() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000); }
+inline DDPIXELFORMAT X1R5G5B5() {
+    return RgbFormat(16, 0x7C00, 0x03E0, 0x001F);
+}
+inline DDPIXELFORMAT R5G6B5() {
+    return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
+}
+inline DDPIXELFORMAT A1R5G5B5() {
+    return RgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
+}
+inline DDPIXELFORMAT A4R4G4B4() {
+    return RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+}
+inline DDPIXELFORMAT X8R8G8B8() {
+    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
+}
+inline DDPIXELFORMAT A8R8G8B8() {
+    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
+}
 
 class TextureTest : public ::testing::Test {
 protected:

@@ -201,7 +201,8 @@ TEST_P(TextureFailureTest, FailureIsLoggedAndLeavesTheTableAsItWas) {
     auto [name, translucent] = Arrange(c.name);
     IDirectDrawSurface7 *sentinel = reinterpret_cast<IDirectDrawSurface7 *>(&device);
     IDirectDrawSurface7 *texture = sentinel;
-    EXPECT_EQ(D3DFELoadTexture(name.c_str(), translucent, &texture), c.name == std::string("unlock"));
+    EXPECT_EQ(D3DFELoadTexture(name.c_str(), translucent, &texture),
+              c.name == std::string("unlock"));
     EXPECT_TRUE(Logged(c.log)) << Log();
     EXPECT_EQ(texture == nullptr, c.textureNulled);
     if (c.name != std::string("unlock")) {
@@ -224,8 +225,7 @@ INSTANTIATE_TEST_SUITE_P(
                     true},
         FailureCase{"missing", "Kalvex *WARNING* : File nothing.bmp not found\n", true},
         FailureCase{"alpha missing", "Kalvex *WARNING* : File tlonely.bmp not found.\n", true},
-        FailureCase{"memory", "Kalvex *WARNING* : Not enough memory to allocate texture.\n",
-                    true},
+        FailureCase{"memory", "Kalvex *WARNING* : Not enough memory to allocate texture.\n", true},
         FailureCase{"sizes differ",
                     "Kalvex *WARNING* : Dimensions of texture and translucent texture do not "
                     "match.\n",
@@ -243,8 +243,7 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"32-bit alpha bitmap",
                     "Kalvex *WARNING* : Bitmap tfloor.bmp is not a readable 24-bit bitmap.\n",
                     true},
-        FailureCase{"truncated", unreadable, true},
-        FailureCase{"too tall", unreadable, true}),
+        FailureCase{"truncated", unreadable, true}, FailureCase{"too tall", unreadable, true}),
     [](const ::testing::TestParamInfo<FailureCase> &info) {
         std::string name = info.param.name;
         for (char &c : name)

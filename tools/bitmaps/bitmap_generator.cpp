@@ -23,7 +23,9 @@ struct Colour {
 Colour Mix(Colour a, Colour b, float t) {
     return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
 }
-Colour Scale(Colour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
+Colour Scale(Colour c, float s) {
+    return {c.r * s, c.g * s, c.b * s};
+}
 
 uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
     uint32_t h = x * 0x8DA6B343u ^ y * 0xD8163841u ^ seed * 0xCB1AB31Fu;
@@ -33,9 +35,13 @@ uint32_t Hash(uint32_t x, uint32_t y, uint32_t seed) {
     return h;
 }
 
-float Random(uint32_t x, uint32_t y, uint32_t seed) { return (Hash(x, y, seed) & 0xFFFFFF) / 16777216.0f; }
+float Random(uint32_t x, uint32_t y, uint32_t seed) {
+    return (Hash(x, y, seed) & 0xFFFFFF) / 16777216.0f;
+}
 
-int Wrap(int value, int period) { return ((value % period) + period) % period; }
+int Wrap(int value, int period) {
+    return ((value % period) + period) % period;
+}
 
 // Value noise on a lattice of `period` cells across the image, so that it
 // wraps at the image's edges.
@@ -149,8 +155,8 @@ Picture StoneWall() {
         // right edge, and the block it starts then wraps to the left.
         joints[0] = shift + 12;
         for (int j = 1; j < 4; ++j)
-            joints[j] = joints[0] + j * 64 +
-                        int((Random(uint32_t(course), uint32_t(j), 601) - 0.5f) * 24);
+            joints[j] =
+                joints[0] + j * 64 + int((Random(uint32_t(course), uint32_t(j), 601) - 0.5f) * 24);
         joints[4] = joints[0] + size;
         for (int x = 0; x < size; ++x) {
             int block = 0;
@@ -159,8 +165,8 @@ Picture StoneWall() {
                 ++block;
             float wobble = (Fbm(float(x), float(y), 32, 2, 700) - 0.5f) * 3;
             float fromJoint = std::min(xs - joints[block], joints[block + 1] - xs) + wobble;
-            float fromCourse = std::min(y % courseHeight, courseHeight - 1 - y % courseHeight) +
-                               wobble;
+            float fromCourse =
+                std::min(y % courseHeight, courseHeight - 1 - y % courseHeight) + wobble;
             float edge = std::min(fromJoint, fromCourse);
             float face = std::clamp((edge - 1.5f) / 3.0f, 0.0f, 1.0f);
             float rough = Fbm(float(x), float(y), 16, 4, 800);
@@ -178,8 +184,8 @@ Picture StoneWall() {
             float stain = Fbm(float(x), float(y), 4, 4, 1000);
             stone = Scale(stone, 0.8f + 0.4f * stain);
             float weight = std::clamp(height[i] / 4.0f, 0.0f, 1.0f);
-            Colour c = Mix(Scale(mortar, 0.8f + 0.4f * Fbm(float(x), float(y), 64, 2, 1100)),
-                           stone, weight);
+            Colour c = Mix(Scale(mortar, 0.8f + 0.4f * Fbm(float(x), float(y), 64, 2, 1100)), stone,
+                           weight);
             picture[i] = Scale(c, Shade(height, x, y, 0.12f));
         }
     return picture;
@@ -213,7 +219,9 @@ bool WriteBmp(const char *path, const Picture &picture) {
     for (int row = size - 1; row >= 0; --row)
         for (int x = 0; x < size; ++x) {
             const Colour &c = picture[size_t(row) * size + x];
-            auto byte = [](float v) { return (unsigned char)std::lround(std::clamp(v, 0.0f, 1.0f) * 255); };
+            auto byte = [](float v) {
+                return (unsigned char)std::lround(std::clamp(v, 0.0f, 1.0f) * 255);
+            };
             file.push_back(byte(c.b));
             file.push_back(byte(c.g));
             file.push_back(byte(c.r));

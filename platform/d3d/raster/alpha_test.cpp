@@ -9,14 +9,29 @@ void TestAlpha(const RasterState &state, Span *span) {
         const int alpha = static_cast<int>(span->a[i] + 0.5f);
         bool pass = true;
         switch (state.alphaFunc) {
-        case D3DCMP_NEVER: pass = false; break;
-        case D3DCMP_LESS: pass = alpha < reference; break;
-        case D3DCMP_EQUAL: pass = alpha == reference; break;
-        case D3DCMP_LESSEQUAL: pass = alpha <= reference; break;
-        case D3DCMP_GREATER: pass = alpha > reference; break;
-        case D3DCMP_NOTEQUAL: pass = alpha != reference; break;
-        case D3DCMP_GREATEREQUAL: pass = alpha >= reference; break;
-        default: break;
+        case D3DCMP_NEVER:
+            pass = false;
+            break;
+        case D3DCMP_LESS:
+            pass = alpha < reference;
+            break;
+        case D3DCMP_EQUAL:
+            pass = alpha == reference;
+            break;
+        case D3DCMP_LESSEQUAL:
+            pass = alpha <= reference;
+            break;
+        case D3DCMP_GREATER:
+            pass = alpha > reference;
+            break;
+        case D3DCMP_NOTEQUAL:
+            pass = alpha != reference;
+            break;
+        case D3DCMP_GREATEREQUAL:
+            pass = alpha >= reference;
+            break;
+        default:
+            break;
         }
         if (!pass)
             span->live[i] = 0;

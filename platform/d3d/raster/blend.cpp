@@ -16,9 +16,12 @@ struct Pixel {
 Pixel Factor(DWORD mode, const Pixel &src, const Pixel &dst) {
     constexpr float k = 1.0f / 255.0f;
     switch (mode) {
-    case D3DBLEND_ZERO: return {0, 0, 0, 0};
-    case D3DBLEND_SRCCOLOR: return {src.r * k, src.g * k, src.b * k, src.a * k};
-    case D3DBLEND_INVSRCCOLOR: return {1 - src.r * k, 1 - src.g * k, 1 - src.b * k, 1 - src.a * k};
+    case D3DBLEND_ZERO:
+        return {0, 0, 0, 0};
+    case D3DBLEND_SRCCOLOR:
+        return {src.r * k, src.g * k, src.b * k, src.a * k};
+    case D3DBLEND_INVSRCCOLOR:
+        return {1 - src.r * k, 1 - src.g * k, 1 - src.b * k, 1 - src.a * k};
     case D3DBLEND_SRCALPHA:
     case D3DBLEND_BOTHSRCALPHA: {
         const float f = src.a * k;
@@ -37,13 +40,16 @@ Pixel Factor(DWORD mode, const Pixel &src, const Pixel &dst) {
         const float f = 1 - dst.a * k;
         return {f, f, f, f};
     }
-    case D3DBLEND_DESTCOLOR: return {dst.r * k, dst.g * k, dst.b * k, dst.a * k};
-    case D3DBLEND_INVDESTCOLOR: return {1 - dst.r * k, 1 - dst.g * k, 1 - dst.b * k, 1 - dst.a * k};
+    case D3DBLEND_DESTCOLOR:
+        return {dst.r * k, dst.g * k, dst.b * k, dst.a * k};
+    case D3DBLEND_INVDESTCOLOR:
+        return {1 - dst.r * k, 1 - dst.g * k, 1 - dst.b * k, 1 - dst.a * k};
     case D3DBLEND_SRCALPHASAT: {
         const float f = std::min(src.a * k, 1 - dst.a * k);
         return {f, f, f, 1};
     }
-    default: return {1, 1, 1, 1}; // ONE
+    default:
+        return {1, 1, 1, 1}; // ONE
     }
 }
 
@@ -61,8 +67,9 @@ void BlendSpan(const RasterState &state, const ColourView &target, Span *span) {
         if (!span->live[i])
             continue;
         const uint32_t stored = ReadPixel(target.format, row, span->x + i);
-        const Pixel dst{static_cast<float>((stored >> 16) & 0xFF), static_cast<float>((stored >> 8) & 0xFF),
-                        static_cast<float>(stored & 0xFF), static_cast<float>(stored >> 24)};
+        const Pixel dst{static_cast<float>((stored >> 16) & 0xFF),
+                        static_cast<float>((stored >> 8) & 0xFF), static_cast<float>(stored & 0xFF),
+                        static_cast<float>(stored >> 24)};
         const Pixel src{span->r[i], span->g[i], span->b[i], span->a[i]};
         const Pixel fs = Factor(state.srcBlend, src, dst);
         const Pixel fd = Factor(destMode, src, dst);

@@ -13,7 +13,8 @@ namespace {
 uint32_t LerpColour(uint32_t a, uint32_t b, float wa, float wb, float sum) {
     uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {
-        const float ca = static_cast<float>((a >> shift) & 0xFF), cb = static_cast<float>((b >> shift) & 0xFF);
+        const float ca = static_cast<float>((a >> shift) & 0xFF),
+                    cb = static_cast<float>((b >> shift) & 0xFF);
         const float value = (ca * wa + cb * wb) / sum;
         out |= static_cast<uint32_t>(std::min(255.0f, std::max(0.0f, value)) + 0.5f) << shift;
     }
@@ -58,9 +59,12 @@ bool ValidVertex(const Vertex &v) {
            v.rhw > 0 && std::isfinite(v.tu) && std::isfinite(v.tv);
 }
 
-bool InsideGuardBand(const Vertex &v) { return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand; }
+bool InsideGuardBand(const Vertex &v) {
+    return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand;
+}
 
-int ClipToGuardBand(const Vertex &v0, const Vertex &v1, const Vertex &v2, Vertex polygon[kClipMax]) {
+int ClipToGuardBand(const Vertex &v0, const Vertex &v1, const Vertex &v2,
+                    Vertex polygon[kClipMax]) {
     Vertex scratch[kClipMax];
     polygon[0] = v0;
     polygon[1] = v1;

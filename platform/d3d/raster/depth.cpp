@@ -21,31 +21,91 @@ uint32_t Quantize(float z, uint32_t largest) {
     return static_cast<uint32_t>(clamped * largest + 0.5);
 }
 
-uint32_t ReadWord(const DepthView &depth, int x, int y) {
-    const uint8_t *row = depth.bits + static_cast<ptrdiff_t>(y) * depth.pitch;
-    if (depth.bytesPerPixel == 2)
-        return reinterpret_cast<const uint16_t *>(row)[x];
-    return reinterpret_cast<const uint32_t *>(row)[x];
+// The span's z values in the buffer's precision: single precision is exact
+// enough up to 24 bits.
+void QuantizeSpan(Span *span, uint32_t largest) {
+    if (largest > 0xFFFFFF) {
+        for (int i = 0; i < span->count; ++i)
+            span->depth[i] = Quantize(span->z[i], largest);
+        return;
+    }
+    const float scale = static_cast<float>(largest);
+    for (int i = 0; i < span->count; ++i) {
+        const float z = span->z[i];
+        const float clamped = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f; // NaN reads as 0
+        span->depth[i] = static_cast<uint32_t>(clamped * scale + 0.5f);
+    }
 }
 
-void WriteWord(const DepthView &depth, int x, int y, uint32_t word) {
-    uint8_t *row = depth.bits + static_cast<ptrdiff_t>(y) * depth.pitch;
-    if (depth.bytesPerPixel == 2)
-        reinterpret_cast<uint16_t *>(row)[x] = static_cast<uint16_t>(word);
-    else
-        reinterpret_cast<uint32_t *>(row)[x] = word;
+template <typename Word, DWORD Func> void Compare(const DepthView &depth, int shift, Span *span) {
+    const Word *row =
+        reinterpret_cast<const Word *>(depth.bits + static_cast<ptrdiff_t>(span->y) * depth.pitch) +
+        span->x;
+    const uint32_t mask = depth.zMask;
+    for (int i = 0; i < span->count; ++i) {
+        const uint32_t stored = (static_cast<uint32_t>(row[i]) & mask) >> shift;
+        const uint32_t incoming = span->depth[i];
+        bool pass = true;
+        switch (Func) {
+        case D3DCMP_NEVER:
+            pass = false;
+            break;
+        case D3DCMP_LESS:
+            pass = incoming < stored;
+            break;
+        case D3DCMP_EQUAL:
+            pass = incoming == stored;
+            break;
+        case D3DCMP_LESSEQUAL:
+            pass = incoming <= stored;
+            break;
+        case D3DCMP_GREATER:
+            pass = incoming > stored;
+            break;
+        case D3DCMP_NOTEQUAL:
+            pass = incoming != stored;
+            break;
+        case D3DCMP_GREATEREQUAL:
+            pass = incoming >= stored;
+            break;
+        default:
+            break;
+        }
+        span->live[i] &= static_cast<uint8_t>(pass);
+    }
 }
 
-bool Compare(DWORD func, uint32_t incoming, uint32_t stored) {
+template <typename Word>
+void CompareWith(DWORD func, const DepthView &depth, int shift, Span *span) {
     switch (func) {
-    case D3DCMP_NEVER: return false;
-    case D3DCMP_LESS: return incoming < stored;
-    case D3DCMP_EQUAL: return incoming == stored;
-    case D3DCMP_LESSEQUAL: return incoming <= stored;
-    case D3DCMP_GREATER: return incoming > stored;
-    case D3DCMP_NOTEQUAL: return incoming != stored;
-    case D3DCMP_GREATEREQUAL: return incoming >= stored;
-    default: return true;
+    case D3DCMP_NEVER:
+        return Compare<Word, D3DCMP_NEVER>(depth, shift, span);
+    case D3DCMP_LESS:
+        return Compare<Word, D3DCMP_LESS>(depth, shift, span);
+    case D3DCMP_EQUAL:
+        return Compare<Word, D3DCMP_EQUAL>(depth, shift, span);
+    case D3DCMP_LESSEQUAL:
+        return Compare<Word, D3DCMP_LESSEQUAL>(depth, shift, span);
+    case D3DCMP_GREATER:
+        return Compare<Word, D3DCMP_GREATER>(depth, shift, span);
+    case D3DCMP_NOTEQUAL:
+        return Compare<Word, D3DCMP_NOTEQUAL>(depth, shift, span);
+    case D3DCMP_GREATEREQUAL:
+        return Compare<Word, D3DCMP_GREATEREQUAL>(depth, shift, span);
+    default:
+        return Compare<Word, D3DCMP_ALWAYS>(depth, shift, span);
+    }
+}
+
+template <typename Word> void Store(const DepthView &depth, int shift, const Span *span) {
+    Word *row =
+        reinterpret_cast<Word *>(depth.bits + static_cast<ptrdiff_t>(span->y) * depth.pitch) +
+        span->x;
+    const uint32_t keep = ~depth.zMask;
+    for (int i = 0; i < span->count; ++i) {
+        if (span->live[i])
+            row[i] = static_cast<Word>((static_cast<uint32_t>(row[i]) & keep) |
+                                       (span->depth[i] << shift));
     }
 }
 
@@ -58,26 +118,19 @@ uint32_t DepthValue(const DepthView &depth, float z) {
 
 void TestDepth(const RasterState &state, const DepthView &depth, Span *span) {
     const int shift = MaskShift(depth.zMask);
-    const uint32_t largest = depth.zMask >> shift;
-    for (int i = 0; i < span->count; ++i) {
-        if (!span->live[i])
-            continue;
-        const uint32_t stored = (ReadWord(depth, span->x + i, span->y) & depth.zMask) >> shift;
-        if (!Compare(state.zFunc, Quantize(span->z[i], largest), stored))
-            span->live[i] = 0;
-    }
+    QuantizeSpan(span, depth.zMask >> shift);
+    if (depth.bytesPerPixel == 2)
+        CompareWith<uint16_t>(state.zFunc, depth, shift, span);
+    else
+        CompareWith<uint32_t>(state.zFunc, depth, shift, span);
 }
 
 void WriteDepth(const DepthView &depth, const Span *span) {
     const int shift = MaskShift(depth.zMask);
-    const uint32_t largest = depth.zMask >> shift;
-    for (int i = 0; i < span->count; ++i) {
-        if (!span->live[i])
-            continue;
-        const int x = span->x + i;
-        const uint32_t word = ReadWord(depth, x, span->y);
-        WriteWord(depth, x, span->y, (word & ~depth.zMask) | (Quantize(span->z[i], largest) << shift));
-    }
+    if (depth.bytesPerPixel == 2)
+        Store<uint16_t>(depth, shift, span);
+    else
+        Store<uint32_t>(depth, shift, span);
 }
 
 } // namespace platform::d3d::raster

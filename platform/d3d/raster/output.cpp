@@ -21,8 +21,7 @@ uint32_t Dither(uint32_t value, uint32_t threshold, int targetBits) {
     return std::min(255u, value + (threshold * step) / 16);
 }
 
-template <PixelFormat Format, bool Dithered>
-void Write(const Span *span, uint8_t *row) {
+template <PixelFormat Format, bool Dithered> void Write(const Span *span, uint8_t *row) {
     constexpr int greenBits = Format == PixelFormat::R5G6B5 ? 6 : 5;
     for (int i = 0; i < span->count; ++i) {
         if (!span->live[i])
@@ -46,7 +45,8 @@ void WriteSpan(const RasterState &state, const ColourView &target, const Span *s
     const bool dither = state.ditherEnable;
     switch (target.format) {
     case PixelFormat::R5G6B5:
-        return dither ? Write<PixelFormat::R5G6B5, true>(span, row) : Write<PixelFormat::R5G6B5, false>(span, row);
+        return dither ? Write<PixelFormat::R5G6B5, true>(span, row)
+                      : Write<PixelFormat::R5G6B5, false>(span, row);
     case PixelFormat::X1R5G5B5:
         return dither ? Write<PixelFormat::X1R5G5B5, true>(span, row)
                       : Write<PixelFormat::X1R5G5B5, false>(span, row);

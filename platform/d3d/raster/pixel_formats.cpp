@@ -20,7 +20,9 @@ struct Layout {
 std::vector<uint32_t> BuildTable(const Layout &l) {
     std::vector<uint32_t> table(65536);
     for (uint32_t p = 0; p < 65536; ++p) {
-        const uint32_t a = l.alphaBits ? Widen((p >> l.alphaShift) & ((1u << l.alphaBits) - 1), l.alphaBits) : 0xFF;
+        const uint32_t a = l.alphaBits
+                               ? Widen((p >> l.alphaShift) & ((1u << l.alphaBits) - 1), l.alphaBits)
+                               : 0xFF;
         const uint32_t r = Widen((p >> l.redShift) & ((1u << l.redBits) - 1), l.redBits);
         const uint32_t g = Widen((p >> l.greenShift) & ((1u << l.greenBits) - 1), l.greenBits);
         const uint32_t b = Widen(p & ((1u << l.blueBits) - 1), l.blueBits);

@@ -109,7 +109,8 @@ struct Span {
     alignas(32) float sr[kSpanMax], sg[kSpanMax], sb[kSpanMax];
     // Texel of the stage being combined.
     alignas(32) float tr[kSpanMax], tg[kSpanMax], tb[kSpanMax], ta[kSpanMax];
-    alignas(32) uint8_t live[kSpanMax]; // 1 while the pixel may still be written
+    alignas(32) uint32_t depth[kSpanMax]; // z in the depth buffer's precision
+    alignas(32) uint8_t live[kSpanMax];   // 1 while the pixel may still be written
 };
 
 } // namespace platform::d3d::raster

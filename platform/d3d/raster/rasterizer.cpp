@@ -101,9 +101,10 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
         ScanTriangle(state, target, polygon[0], polygon[i], polygon[i + 1], flat);
 }
 
-void ClearColour(const ColourView &target, int left, int top, int right, int bottom, uint32_t argb) {
-    const uint32_t value = PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
-                                     argb >> 24);
+void ClearColour(const ColourView &target, int left, int top, int right, int bottom,
+                 uint32_t argb) {
+    const uint32_t value =
+        PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
     for (int y = top; y < bottom; ++y) {
         uint8_t *row = target.bits + static_cast<ptrdiff_t>(y) * target.pitch;
         for (int x = left; x < right; ++x)

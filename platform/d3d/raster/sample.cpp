@@ -3,7 +3,7 @@
 #include "platform/d3d/raster/pixel_formats.h"
 #include "platform/d3d/raster/stages.h"
 
-#include <cmath>
+#include <algorithm>
 
 namespace platform::d3d::raster {
 namespace {
@@ -15,6 +15,12 @@ float Tame(float s) {
     if (!(s > -kLimit))
         return s != s ? 0.0f : -kLimit;
     return s < kLimit ? s : kLimit;
+}
+
+// floor() of a tamed value, without a library call.
+int FloorToInt(float s) {
+    const int truncated = static_cast<int>(s);
+    return s < static_cast<float>(truncated) ? truncated - 1 : truncated;
 }
 
 int Address(int i, int size, DWORD mode) {
@@ -33,13 +39,6 @@ int Address(int i, int size, DWORD mode) {
         return wrapped < 0 ? wrapped + size : wrapped;
     }
     }
-}
-
-void Store(Span *span, int i, uint32_t argb) {
-    span->ta[i] = static_cast<float>(argb >> 24);
-    span->tr[i] = static_cast<float>((argb >> 16) & 0xFF);
-    span->tg[i] = static_cast<float>((argb >> 8) & 0xFF);
-    span->tb[i] = static_cast<float>(argb & 0xFF);
 }
 
 // The texel at (x, y) as ARGB; 16-bit formats widen through their table.
@@ -65,58 +64,88 @@ struct Addressing {
 
 Addressing MakeAddressing(DWORD mode, int size) {
     const bool powerOfTwo = (size & (size - 1)) == 0;
-    return {mode, size, powerOfTwo && mode != D3DTADDRESS_CLAMP && mode != D3DTADDRESS_MIRROR &&
-                            mode != D3DTADDRESS_BORDER};
+    return {mode, size,
+            powerOfTwo && mode != D3DTADDRESS_CLAMP && mode != D3DTADDRESS_MIRROR &&
+                mode != D3DTADDRESS_BORDER};
 }
 
 // Two ARGB texels mixed with weight f/256 of the second, rounded.
 uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
     const uint32_t g = 256 - f;
-    const uint32_t redBlue = (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
+    const uint32_t redBlue =
+        (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
     const uint32_t alphaGreen =
         (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
     return redBlue | alphaGreen;
 }
 
-template <PixelFormat Format>
-void SamplePoint(const StageState &stage, Span *span) {
+// Texel-space coordinates of the span in 1/256 texel (the loop the
+// compiler vectorises), for point sampling at the texel under the sample or
+// bilinear filtering around it.
+void TexelCoordinates(const Span *span, const ColourView &t, float offset, int *s, int *q) {
+    const float width = static_cast<float>(t.width) * 256.0f,
+                height = static_cast<float>(t.height) * 256.0f;
+    const float shift = offset * 256.0f;
+    for (int i = 0; i < span->count; ++i) {
+        s[i] = FloorToInt(Tame(span->u[i] * width - shift));
+        q[i] = FloorToInt(Tame(span->v[i] * height - shift));
+    }
+}
+
+// Packed texels into the span's texel channels.
+void Unpack(const uint32_t *texels, Span *span) {
+    for (int i = 0; i < span->count; ++i) {
+        const uint32_t argb = texels[i];
+        span->ta[i] = static_cast<float>(argb >> 24);
+        span->tr[i] = static_cast<float>((argb >> 16) & 0xFF);
+        span->tg[i] = static_cast<float>((argb >> 8) & 0xFF);
+        span->tb[i] = static_cast<float>(argb & 0xFF);
+    }
+}
+
+template <PixelFormat Format> void SamplePoint(const StageState &stage, Span *span) {
     const ColourView &t = *stage.texture;
     const uint32_t *table = BytesPerPixel(Format) == 2 ? WideningTable(Format) : nullptr;
     const Addressing addressU = MakeAddressing(stage.addressU, t.width);
     const Addressing addressV = MakeAddressing(stage.addressV, t.height);
-    for (int i = 0; i < span->count; ++i) {
-        if (!span->live[i])
-            continue;
-        const int x = addressU(static_cast<int>(std::floor(Tame(span->u[i] * t.width))));
-        const int y = addressV(static_cast<int>(std::floor(Tame(span->v[i] * t.height))));
-        Store(span, i, Fetch<Format>(t, table, x, y));
-    }
+    alignas(32) int s[kSpanMax], q[kSpanMax];
+    alignas(32) uint32_t texels[kSpanMax];
+    TexelCoordinates(span, t, 0.0f, s, q);
+    for (int i = 0; i < span->count; ++i)
+        texels[i] =
+            span->live[i] ? Fetch<Format>(t, table, addressU(s[i] >> 8), addressV(q[i] >> 8)) : 0;
+    Unpack(texels, span);
 }
 
 // Bilinear weights in 1/256 steps between the four taps around the sample.
-template <PixelFormat Format>
-void SampleBilinear(const StageState &stage, Span *span) {
+template <PixelFormat Format> void SampleBilinear(const StageState &stage, Span *span) {
     const ColourView &t = *stage.texture;
     const uint32_t *table = BytesPerPixel(Format) == 2 ? WideningTable(Format) : nullptr;
     const Addressing addressU = MakeAddressing(stage.addressU, t.width);
     const Addressing addressV = MakeAddressing(stage.addressV, t.height);
+    alignas(32) int s[kSpanMax], q[kSpanMax];
+    alignas(32) uint32_t texels[kSpanMax];
+    TexelCoordinates(span, t, 0.5f, s, q);
     for (int i = 0; i < span->count; ++i) {
-        if (!span->live[i])
+        if (!span->live[i]) {
+            texels[i] = 0;
             continue;
-        const int s = static_cast<int>(std::floor(Tame((span->u[i] * t.width - 0.5f) * 256.0f)));
-        const int q = static_cast<int>(std::floor(Tame((span->v[i] * t.height - 0.5f) * 256.0f)));
-        const int sx = s >> 8, sy = q >> 8; // floor for negative values too
-        const uint32_t fx = static_cast<uint32_t>(s & 0xFF), fy = static_cast<uint32_t>(q & 0xFF);
+        }
+        const int sx = s[i] >> 8, sy = q[i] >> 8; // floor for negative values too
+        const uint32_t fx = static_cast<uint32_t>(s[i] & 0xFF),
+                       fy = static_cast<uint32_t>(q[i] & 0xFF);
         const int x0 = addressU(sx), x1 = addressU(sx + 1);
         const int y0 = addressV(sy), y1 = addressV(sy + 1);
-        const uint32_t top = Lerp(Fetch<Format>(t, table, x0, y0), Fetch<Format>(t, table, x1, y0), fx);
-        const uint32_t bottom = Lerp(Fetch<Format>(t, table, x0, y1), Fetch<Format>(t, table, x1, y1), fx);
-        Store(span, i, Lerp(top, bottom, fy));
+        const uint32_t top =
+            Lerp(Fetch<Format>(t, table, x0, y0), Fetch<Format>(t, table, x1, y0), fx);
+        const uint32_t bottom =
+            Lerp(Fetch<Format>(t, table, x0, y1), Fetch<Format>(t, table, x1, y1), fx);
+        texels[i] = Lerp(top, bottom, fy);
     }
+    Unpack(texels, span);
 }
 
-template <PixelFormat Format>
-void SampleFormat(const StageState &stage, bool linear, Span *span) {
+template <PixelFormat Format> void SampleFormat(const StageState &stage, bool linear, Span *span) {
     if (linear)
         SampleBilinear<Format>(stage, span);
     else
@@ -126,7 +155,8 @@ void SampleFormat(const StageState &stage, bool linear, Span *span) {
 } // namespace
 
 void SampleTexture(const StageState &stage, bool minifying, Span *span) {
-    const bool linear = minifying ? stage.minFilter != D3DTFN_POINT : stage.magFilter != D3DTFG_POINT;
+    const bool linear =
+        minifying ? stage.minFilter != D3DTFN_POINT : stage.magFilter != D3DTFG_POINT;
     switch (stage.texture->format) {
     case PixelFormat::R5G6B5:
         return SampleFormat<PixelFormat::R5G6B5>(stage, linear, span);
@@ -143,8 +173,10 @@ void SampleTexture(const StageState &stage, bool minifying, Span *span) {
     case PixelFormat::Unknown:
         break;
     }
-    for (int i = 0; i < span->count; ++i)
-        Store(span, i, 0xFFFFFFFF);
+    // A format the sampler cannot read shows opaque white.
+    alignas(32) uint32_t white[kSpanMax];
+    std::fill(white, white + span->count, 0xFFFFFFFFu);
+    Unpack(white, span);
 }
 
 } // namespace platform::d3d::raster

@@ -27,7 +27,9 @@ Edge MakeEdge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
     return edge;
 }
 
-float Channel(uint32_t colour, int shift) { return static_cast<float>((colour >> shift) & 0xFF); }
+float Channel(uint32_t colour, int shift) {
+    return static_cast<float>((colour >> shift) & 0xFF);
+}
 
 void ColourValues(const Vertex &v, float out[kAttributeCount]) {
     out[kR] = Channel(v.diffuse, 16);
@@ -52,7 +54,9 @@ struct PlaneBuilder {
     }
 };
 
-double At(const Plane &plane, double dx, double dy) { return plane.at0 + plane.dx * dx + plane.dy * dy; }
+double At(const Plane &plane, double dx, double dy) {
+    return plane.at0 + plane.dx * dx + plane.dy * dy;
+}
 
 } // namespace
 
@@ -146,8 +150,8 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const V
     const StageState &stage0 = state.stages[0];
     const double width = stage0.texture ? stage0.texture->width : 1;
     const double height = stage0.texture ? stage0.texture->height : 1;
-    const double scale = std::max(std::hypot(dudx * width, dvdx * height),
-                                  std::hypot(dudy * width, dvdy * height));
+    const double scale =
+        std::max(std::hypot(dudx * width, dvdx * height), std::hypot(dudy * width, dvdy * height));
     t.minifying = scale > 1.0;
     return true;
 }

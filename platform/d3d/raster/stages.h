@@ -39,7 +39,7 @@ struct Triangle {
     int left = 0, top = 0, right = 0, bottom = 0; // pixel box, half-open
     double x0 = 0, y0 = 0;                        // origin of the planes
     Plane z;
-    Plane rhw;                          // perspective: 1/w; absent when affine
+    Plane rhw;                         // perspective: 1/w; absent when affine
     Plane attributes[kAttributeCount]; // premultiplied by rhw when perspective
     bool perspective = false;
     bool minifying = false; // more than one texel per pixel: use the min filter
@@ -58,8 +58,9 @@ bool CoverRow(const Triangle &triangle, int y, int *first, int *last);
 // coordinates of a span.
 void InterpolateSpan(const Triangle &triangle, bool wantSpecular, bool wantTexture, Span *span);
 
-// depth: tests the span against the depth buffer and clears `live` where it
-// fails; WriteDepth stores the depth of the pixels still live.
+// depth: quantizes the span's z into `depth`, tests it against the buffer
+// and clears `live` where it fails; WriteDepth stores the depth of the
+// pixels still live.
 void TestDepth(const RasterState &state, const DepthView &depth, Span *span);
 void WriteDepth(const DepthView &depth, const Span *span);
 // The stored word for depth z (0..1) under the buffer's z mask.

@@ -19,9 +19,13 @@ struct Scratch {
     alignas(32) float r[kSpanMax], g[kSpanMax], b[kSpanMax], a[kSpanMax];
 };
 
-void Fill(float *out, float value, int n) { std::fill(out, out + n, value); }
+void Fill(float *out, float value, int n) {
+    std::fill(out, out + n, value);
+}
 
-bool ReadsTexture(DWORD arg) { return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE; }
+bool ReadsTexture(DWORD arg) {
+    return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
+}
 
 bool OpReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
     switch (op) {
@@ -44,14 +48,24 @@ struct StageInputs {
 
 // Resolves a colour argument into three arrays (aliasing the source when it
 // needs no change).
-void ColourArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch, const float *out[3]) {
+void ColourArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch,
+                    const float *out[3]) {
     const Colours *source = &in.diffuse;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT: source = &in.current; break;
-    case D3DTA_TEXTURE: source = &in.texel; break;
-    case D3DTA_SPECULAR: source = &in.specular; break;
-    case D3DTA_TFACTOR: source = &in.factor; break;
-    default: break;
+    case D3DTA_CURRENT:
+        source = &in.current;
+        break;
+    case D3DTA_TEXTURE:
+        source = &in.texel;
+        break;
+    case D3DTA_SPECULAR:
+        source = &in.specular;
+        break;
+    case D3DTA_TFACTOR:
+        source = &in.factor;
+        break;
+    default:
+        break;
     }
     const float *channels[3] = {source->r, source->g, source->b};
     if (arg & D3DTA_ALPHAREPLICATE)
@@ -72,11 +86,20 @@ void ColourArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch, c
 const float *AlphaArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch) {
     const Colours *source = &in.diffuse;
     switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT: source = &in.current; break;
-    case D3DTA_TEXTURE: source = &in.texel; break;
-    case D3DTA_SPECULAR: source = &in.specular; break;
-    case D3DTA_TFACTOR: source = &in.factor; break;
-    default: break;
+    case D3DTA_CURRENT:
+        source = &in.current;
+        break;
+    case D3DTA_TEXTURE:
+        source = &in.texel;
+        break;
+    case D3DTA_SPECULAR:
+        source = &in.specular;
+        break;
+    case D3DTA_TFACTOR:
+        source = &in.factor;
+        break;
+    default:
+        break;
     }
     if (!(arg & D3DTA_COMPLEMENT))
         return source->a;
@@ -85,7 +108,9 @@ const float *AlphaArgument(DWORD arg, const StageInputs &in, int n, Scratch *scr
     return scratch->a;
 }
 
-float Saturate(float value) { return std::min(255.0f, std::max(0.0f, value)); }
+float Saturate(float value) {
+    return std::min(255.0f, std::max(0.0f, value));
+}
 
 // One channel of an operation over the span.
 void Operate(DWORD op, const float *x, const float *y, const StageInputs &in, int n, float *out) {
@@ -181,8 +206,9 @@ void CombineStages(const RasterState &state, bool minifying, Span *span) {
             for (int c = 0; c < 3; ++c)
                 Operate(stage.colourOp, x[c], y[c], in, n, result[c]);
         }
-        const bool alphaPasses = stage.alphaOp == D3DTOP_DISABLE ||
-                                 (!textured && OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+        const bool alphaPasses =
+            stage.alphaOp == D3DTOP_DISABLE ||
+            (!textured && OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
         if (!alphaPasses) {
             const float *x = AlphaArgument(stage.alphaArg1, in, n, &scratch1);
             const float *y = AlphaArgument(stage.alphaArg2, in, n, &scratch2);

@@ -38,9 +38,10 @@ void Direct3DTest::TearDown() {
 }
 
 void Direct3DTest::ReleaseAll() {
-    for (IUnknown **object : {reinterpret_cast<IUnknown **>(&device_), reinterpret_cast<IUnknown **>(&zBuffer_),
-                              reinterpret_cast<IUnknown **>(&target_), reinterpret_cast<IUnknown **>(&direct3D_),
-                              reinterpret_cast<IUnknown **>(&directDraw_)}) {
+    for (IUnknown **object :
+         {reinterpret_cast<IUnknown **>(&device_), reinterpret_cast<IUnknown **>(&zBuffer_),
+          reinterpret_cast<IUnknown **>(&target_), reinterpret_cast<IUnknown **>(&direct3D_),
+          reinterpret_cast<IUnknown **>(&directDraw_)}) {
         if (*object)
             (*object)->Release();
         *object = nullptr;
@@ -57,12 +58,16 @@ void Direct3DTest::UseMachine(std::vector<platform::DriverProfile> drivers,
     profile.drivers = std::move(drivers);
     profile.failures = std::move(failures);
     platform::test::UseProfile(profile);
-    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw_), IID_IDirectDraw7, nullptr), DD_OK);
+    ASSERT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw_),
+                                 IID_IDirectDraw7, nullptr),
+              DD_OK);
     ASSERT_EQ(directDraw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-    ASSERT_EQ(directDraw_->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D_)), DD_OK);
+    ASSERT_EQ(directDraw_->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D_)),
+              DD_OK);
 }
 
-IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWORD caps, const DDPIXELFORMAT &format) {
+IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWORD caps,
+                                                 const DDPIXELFORMAT &format) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
@@ -76,7 +81,8 @@ IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWOR
 }
 
 void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat) {
-    target_ = CreateSurface(32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, target);
+    target_ = CreateSurface(
+        32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, target);
     ASSERT_NE(target_, nullptr);
     if (zFormat) {
         zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, *zFormat);
@@ -92,7 +98,8 @@ uint32_t Direct3DTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
     EXPECT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_READONLY, nullptr), DD_OK);
     const uint8_t *row = static_cast<const uint8_t *>(desc.lpSurface) + y * desc.lPitch;
     uint32_t value = 0;
-    std::memcpy(&value, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8), desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    std::memcpy(&value, row + x * (desc.ddpfPixelFormat.dwRGBBitCount / 8),
+                desc.ddpfPixelFormat.dwRGBBitCount / 8);
     surface->Unlock(nullptr);
     return value;
 }

@@ -14,8 +14,12 @@ namespace d3d_test {
 
 DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0);
 DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask = 0);
-inline DDPIXELFORMAT Rgb565() { return RgbFormat(16, 0xF800, 0x07E0, 0x001F); }
-inline DDPIXELFORMAT Xrgb8888() { return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF); }
+inline DDPIXELFORMAT Rgb565() {
+    return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
+}
+inline DDPIXELFORMAT Xrgb8888() {
+    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
+}
 
 class Direct3DTest : public ::testing::Test {
 protected:
@@ -24,14 +28,17 @@ protected:
 
     // Installs a machine with these drivers and failures, then opens
     // DirectDraw and Direct3D on driver 0.
-    void UseMachine(std::vector<platform::DriverProfile> drivers, std::vector<platform::FailureRule> failures = {});
-    IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps, const DDPIXELFORMAT &format);
+    void UseMachine(std::vector<platform::DriverProfile> drivers,
+                    std::vector<platform::FailureRule> failures = {});
+    IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps,
+                                       const DDPIXELFORMAT &format);
     // The render target (and z-buffer when a format is given) and a device on it.
     void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr);
     void ReleaseAll();
 
     uint32_t PixelAt(IDirectDrawSurface7 *surface, int x, int y);
-    static D3DTLVERTEX Vertex(float x, float y, D3DCOLOR colour = 0xFFFFFFFF, float u = 0, float v = 0);
+    static D3DTLVERTEX Vertex(float x, float y, D3DCOLOR colour = 0xFFFFFFFF, float u = 0,
+                              float v = 0);
 
     IDirectDraw7 *directDraw_ = nullptr;
     IDirect3D7 *direct3D_ = nullptr;

@@ -34,18 +34,19 @@ TEST_F(Direct3DDevice, CreationStateMatchesTheMeasuredDefaults) {
         for (const Expected &e : renderStates) {
             DWORD value = 0xBAD;
             EXPECT_EQ(device_->GetRenderState(e.state, &value), D3D_OK);
-            EXPECT_EQ(value, e.value) << "render state " << e.state << (withZ ? " with" : " without") << " z";
+            EXPECT_EQ(value, e.value)
+                << "render state " << e.state << (withZ ? " with" : " without") << " z";
         }
         struct StageExpected {
             DWORD stage;
             D3DTEXTURESTAGESTATETYPE state;
             DWORD value;
         } stageStates[] = {
-            {0, D3DTSS_COLOROP, D3DTOP_MODULATE},       {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
-            {0, D3DTSS_COLORARG2, D3DTA_CURRENT},       {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
-            {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},       {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
-            {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},        {0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP},
-            {7, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP},     {0, D3DTSS_MAGFILTER, D3DTFG_POINT},
+            {0, D3DTSS_COLOROP, D3DTOP_MODULATE},   {0, D3DTSS_COLORARG1, D3DTA_TEXTURE},
+            {0, D3DTSS_COLORARG2, D3DTA_CURRENT},   {0, D3DTSS_ALPHAOP, D3DTOP_SELECTARG1},
+            {0, D3DTSS_ALPHAARG1, D3DTA_TEXTURE},   {1, D3DTSS_COLOROP, D3DTOP_DISABLE},
+            {1, D3DTSS_ALPHAOP, D3DTOP_DISABLE},    {0, D3DTSS_ADDRESSU, D3DTADDRESS_WRAP},
+            {7, D3DTSS_ADDRESSV, D3DTADDRESS_WRAP}, {0, D3DTSS_MAGFILTER, D3DTFG_POINT},
             {0, D3DTSS_MINFILTER, D3DTFN_POINT},
         };
         for (const StageExpected &e : stageStates) {
@@ -63,7 +64,8 @@ TEST_F(Direct3DDevice, ScenesDoNotNest) {
     EXPECT_EQ(device_->BeginScene(), D3DERR_SCENE_IN_SCENE);
     EXPECT_EQ(device_->EndScene(), D3D_OK);
     D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3DERR_SCENE_NOT_IN_SCENE);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0),
+              D3DERR_SCENE_NOT_IN_SCENE);
     EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
 }
 
@@ -71,24 +73,26 @@ TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
     CreateDevice(Rgb565());
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     // A strip over the top half, a fan over the bottom-left quarter.
-    D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFFFF0000), Vertex(0, 16, 0xFFFF0000),
-                            Vertex(32, 16, 0xFFFF0000)};
+    D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFFFF0000),
+                            Vertex(0, 16, 0xFFFF0000), Vertex(32, 16, 0xFFFF0000)};
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0), D3D_OK);
-    D3DTLVERTEX fan[4] = {Vertex(0, 16, 0xFF00FF00), Vertex(16, 16, 0xFF00FF00), Vertex(16, 32, 0xFF00FF00),
-                          Vertex(0, 32, 0xFF00FF00)};
+    D3DTLVERTEX fan[4] = {Vertex(0, 16, 0xFF00FF00), Vertex(16, 16, 0xFF00FF00),
+                          Vertex(16, 32, 0xFF00FF00), Vertex(0, 32, 0xFF00FF00)};
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 4, 0), D3D_OK);
     // An indexed vertex buffer over the bottom-right quarter.
-    D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY, D3DFVF_TLVERTEX, 4};
+    D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY | D3DVBCAPS_WRITEONLY,
+                             D3DFVF_TLVERTEX, 4};
     IDirect3DVertexBuffer7 *buffer = nullptr;
     ASSERT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), D3D_OK);
     void *data = nullptr;
     ASSERT_EQ(buffer->Lock(DDLOCK_WRITEONLY | DDLOCK_WAIT, &data, nullptr), D3D_OK);
-    D3DTLVERTEX quad[4] = {Vertex(16, 16, 0xFF0000FF), Vertex(32, 16, 0xFF0000FF), Vertex(16, 32, 0xFF0000FF),
-                           Vertex(32, 32, 0xFF0000FF)};
+    D3DTLVERTEX quad[4] = {Vertex(16, 16, 0xFF0000FF), Vertex(32, 16, 0xFF0000FF),
+                           Vertex(16, 32, 0xFF0000FF), Vertex(32, 32, 0xFF0000FF)};
     std::memcpy(data, quad, sizeof(quad));
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     WORD indices[6] = {0, 1, 2, 2, 1, 3};
-    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, indices, 6, 0), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, indices, 6, 0),
+              D3D_OK);
     EXPECT_EQ(device_->EndScene(), D3D_OK);
     buffer->Release();
     EXPECT_EQ(PixelAt(target_, 31, 0), 0xF800u);
@@ -104,7 +108,8 @@ TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
     D3DVIEWPORT7 read{};
     ASSERT_EQ(device_->GetViewport(&read), D3D_OK);
     EXPECT_EQ(read.dwWidth, 16u);
-    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0x00123456, 1.0f, 7),
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL,
+                             0x00123456, 1.0f, 7),
               D3D_OK);
     EXPECT_EQ(PixelAt(target_, 7, 8) & 0xFFFFFF, 0u);
     EXPECT_EQ(PixelAt(target_, 8, 8) & 0xFFFFFF, 0x123456u);
@@ -123,23 +128,28 @@ TEST_F(Direct3DDevice, ClearingAMissingDepthOrStencilIsRefused) {
     UseMachine({platform::DriverProfile{}});
     const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     CreateDevice(Xrgb8888(), &z);
-    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0), D3DERR_STENCILBUFFER_NOTPRESENT);
+    EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0),
+              D3DERR_STENCILBUFFER_NOTPRESENT);
 }
 
 TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
     CreateDevice(Rgb565());
     const DDPIXELFORMAT format = Rgb565();
-    IDirectDrawSurface7 *source = CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
-    IDirectDrawSurface7 *texture = CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *source =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *texture =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
     ASSERT_EQ(source->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
     for (int y = 0; y < 2; ++y)
         for (int x = 0; x < 2; ++x)
-            reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(desc.lpSurface) + y * desc.lPitch)[x] = 0xFFFF;
+            reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(desc.lpSurface) +
+                                         y * desc.lPitch)[x] = 0xFFFF;
     source->Unlock(nullptr);
     EXPECT_EQ(device_->Load(texture, nullptr, source, nullptr, 0), D3D_OK);
-    IDirectDrawSurface7 *wrongSize = CreateSurface(4, 4, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *wrongSize =
+        CreateSurface(4, 4, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
     EXPECT_EQ(device_->Load(wrongSize, nullptr, source, nullptr, 0), DDERR_INVALIDPARAMS);
     EXPECT_EQ(device_->Load(nullptr, nullptr, source, nullptr, 0), DDERR_INVALIDPARAMS);
     wrongSize->Release();
@@ -176,7 +186,8 @@ TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {
     WORD goodIndices[3] = {0, 1, 2};
     WORD badIndices[3] = {0, 1, 3};
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, 0), D3DERR_VERTEXBUFFERLOCKED);
+    EXPECT_EQ(device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, 0),
+              D3DERR_VERTEXBUFFERLOCKED);
     EXPECT_EQ(buffer->Lock(0, &data, nullptr), D3DERR_VERTEXBUFFERLOCKED);
     ASSERT_EQ(buffer->Unlock(), D3D_OK);
     EXPECT_EQ(buffer->Unlock(), D3DERR_VERTEXBUFFERUNLOCKFAILED);
@@ -187,24 +198,32 @@ TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {
         {"index beyond the vertices",
          device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, badIndices, 3, 0),
          DDERR_INVALIDPARAMS},
-        {"vertex count beyond the buffer", device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 1, 3, 0),
-         DDERR_INVALIDPARAMS},
+        {"vertex count beyond the buffer",
+         device_->DrawPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 1, 3, 0), DDERR_INVALIDPARAMS},
         {"indexed beyond the buffer",
-         device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, goodIndices, 3, 0), DDERR_INVALIDPARAMS},
-        {"null vertices", device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, nullptr, 3, 0),
+         device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 4, goodIndices, 3, 0),
          DDERR_INVALIDPARAMS},
-        {"null indices", device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, nullptr, 3, 0),
+        {"null vertices",
+         device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, nullptr, 3, 0),
          DDERR_INVALIDPARAMS},
-        {"null buffer", device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, nullptr, 0, 3, goodIndices, 3, 0),
+        {"null indices",
+         device_->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, nullptr, 3, 0),
+         DDERR_INVALIDPARAMS},
+        {"null buffer",
+         device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, nullptr, 0, 3, goodIndices, 3, 0),
          DDERR_INVALIDPARAMS},
         {"untransformed vertices", device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_XYZ, v, 3, 0),
          D3DERR_INVALIDVERTEXFORMAT},
-        {"lines", device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0), D3DERR_INVALIDPRIMITIVETYPE},
+        {"lines", device_->DrawPrimitive(D3DPT_LINELIST, D3DFVF_TLVERTEX, v, 2, 0),
+         D3DERR_INVALIDPRIMITIVETYPE},
         {"unknown primitive", device_->DrawPrimitive(D3DPRIMITIVETYPE(9), D3DFVF_TLVERTEX, v, 3, 0),
          D3DERR_INVALIDPRIMITIVETYPE},
-        {"unknown render state", device_->SetRenderState(D3DRENDERSTATETYPE(3), 1), DDERR_INVALIDPARAMS},
-        {"render state out of range", device_->SetRenderState(D3DRENDERSTATETYPE(100000), 1), DDERR_INVALIDPARAMS},
-        {"stage 8", device_->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_MODULATE), DDERR_INVALIDPARAMS},
+        {"unknown render state", device_->SetRenderState(D3DRENDERSTATETYPE(3), 1),
+         DDERR_INVALIDPARAMS},
+        {"render state out of range", device_->SetRenderState(D3DRENDERSTATETYPE(100000), 1),
+         DDERR_INVALIDPARAMS},
+        {"stage 8", device_->SetTextureStageState(8, D3DTSS_COLOROP, D3DTOP_MODULATE),
+         DDERR_INVALIDPARAMS},
         {"unknown stage state", device_->SetTextureStageState(0, D3DTEXTURESTAGESTATETYPE(99), 0),
          DDERR_INVALIDPARAMS},
         {"texture stage 8", device_->SetTexture(8, nullptr), DDERR_INVALIDPARAMS},
@@ -218,7 +237,8 @@ TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {
     EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
     // The good call still draws.
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, goodIndices, 3, 0), D3D_OK);
+    EXPECT_EQ(device_->DrawIndexedPrimitiveVB(D3DPT_TRIANGLELIST, buffer, 0, 3, goodIndices, 3, 0),
+              D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
     EXPECT_EQ(PixelAt(target_, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
     buffer->Release();
@@ -241,7 +261,8 @@ TEST_F(Direct3DDevice, InjectedFailuresAnswerInsteadOfWorking) {
     IDirect3DVertexBuffer7 *buffer = nullptr;
     EXPECT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), failure);
     EXPECT_EQ(buffer, nullptr);
-    EXPECT_EQ(device_->EnumTextureFormats([](LPDDPIXELFORMAT, LPVOID) -> HRESULT { return D3DENUMRET_OK; }, nullptr),
+    EXPECT_EQ(device_->EnumTextureFormats(
+                  [](LPDDPIXELFORMAT, LPVOID) -> HRESULT { return D3DENUMRET_OK; }, nullptr),
               failure);
     EXPECT_EQ(device_->Load(target_, nullptr, target_, nullptr, 0), failure);
     ASSERT_EQ(device_->BeginScene(), D3D_OK);

@@ -13,7 +13,8 @@ struct SeenDevice {
     D3DDEVICEDESC7 desc;
 };
 
-HRESULT CALLBACK CollectDevice(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc, LPVOID context) {
+HRESULT CALLBACK CollectDevice(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc,
+                               LPVOID context) {
     static_cast<std::vector<SeenDevice> *>(context)->push_back({description, name, *desc});
     return D3DENUMRET_OK;
 }
@@ -62,7 +63,8 @@ TEST_F(Direct3DEnumeration, TheReferenceDeviceNeedsTheEnvironmentSwitch) {
     // Without the switch it cannot be created either.
     CreateDevice(Xrgb8888());
     IDirect3DDevice7 *reference = nullptr;
-    EXPECT_EQ(direct3D_->CreateDevice(IID_IDirect3DRefDevice, target_, &reference), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(direct3D_->CreateDevice(IID_IDirect3DRefDevice, target_, &reference),
+              DDERR_INVALIDPARAMS);
     EXPECT_EQ(reference, nullptr);
 }
 
@@ -85,23 +87,28 @@ TEST_F(Direct3DEnumeration, AProfileDescribesOtherDevices) {
     EXPECT_NE(devices[0].desc.dwDevCaps & D3DDEVCAPS_HWRASTERIZATION, 0u);
     EXPECT_EQ(devices[0].desc.dwDeviceRenderBitDepth, DWORD(DDBD_16));
     std::vector<DDPIXELFORMAT> formats;
-    EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DHALDevice, CollectFormat, &formats), D3D_OK);
+    EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DHALDevice, CollectFormat, &formats),
+              D3D_OK);
     ASSERT_EQ(formats.size(), 1u);
-    EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats), DDERR_INVALIDPARAMS);
+    EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats),
+              DDERR_INVALIDPARAMS);
 }
 
 TEST_F(Direct3DEnumeration, ZBufferFormatsComeInAnOrderThatNeedsSorting) {
     std::vector<DDPIXELFORMAT> formats;
-    ASSERT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats), D3D_OK);
+    ASSERT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats),
+              D3D_OK);
     struct Expected {
         DWORD bits, zMask, stencilMask;
-    } expected[] = {{32, 0x00FFFFFF, 0xFF000000}, {16, 0xFFFF, 0}, {32, 0xFFFFFFFF, 0}, {32, 0x00FFFFFF, 0}};
+    } expected[] = {
+        {32, 0x00FFFFFF, 0xFF000000}, {16, 0xFFFF, 0}, {32, 0xFFFFFFFF, 0}, {32, 0x00FFFFFF, 0}};
     ASSERT_EQ(formats.size(), 4u);
     for (size_t i = 0; i < formats.size(); ++i) {
         EXPECT_NE(formats[i].dwFlags & DDPF_ZBUFFER, 0u);
         EXPECT_EQ(formats[i].dwZBufferBitDepth, expected[i].bits) << i;
         EXPECT_EQ(formats[i].dwZBitMask, expected[i].zMask) << i;
-        EXPECT_EQ((formats[i].dwFlags & DDPF_STENCILBUFFER) ? formats[i].dwStencilBitMask : 0, expected[i].stencilMask);
+        EXPECT_EQ((formats[i].dwFlags & DDPF_STENCILBUFFER) ? formats[i].dwStencilBitMask : 0,
+                  expected[i].stencilMask);
     }
 }
 

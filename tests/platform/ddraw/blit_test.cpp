@@ -77,10 +77,10 @@ TEST_F(WindowBlitTest, ABlitToThePrimaryLandsInTheVisibleClientArea) {
         uint32_t expected;
     };
     const Probe probes[] = {
-        {0, 0, 0xFF0000},       // on the desktop: converted from 16 bits
-        {123, 67, 0xFF0000},    // the last visible pixel
-        {124, 10, 0x101010},    // beyond the desktop's right edge
-        {10, 68, 0x101010},     // below its bottom edge
+        {0, 0, 0xFF0000},    // on the desktop: converted from 16 bits
+        {123, 67, 0xFF0000}, // the last visible pixel
+        {124, 10, 0x101010}, // beyond the desktop's right edge
+        {10, 68, 0x101010},  // below its bottom edge
     };
     for (const Probe &probe : probes)
         EXPECT_EQ(ClientPixel(window, probe.x, probe.y), probe.expected)

@@ -50,6 +50,29 @@ TEST_F(CooperativeLevelTest, FullScreenCoversTheDesktopAndNormalGivesItBack) {
     DestroyWindow(window);
 }
 
+// A menu opened in full screen on a driver that cannot render in a window
+// drops to DDSCL_NORMAL and back: the mode comes back with exclusive mode and
+// the surfaces, lost meanwhile, can be restored.
+TEST_F(CooperativeLevelTest, TheModeComesBackWithExclusiveMode) {
+    HWND window = MakeWindow(100, 100, 320, 240);
+    CreateDirectDraw();
+    IDirectDrawSurface7 *front = CreateFullScreenChain(window, 1, 16);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    EXPECT_EQ(platform::host::WindowClientPixels(window).width, 1024);
+    EXPECT_EQ(front->IsLost(), DDERR_SURFACELOST);
+
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_EQ(platform::host::WindowClientPixels(window).width, 640);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+
+    // RestoreDisplayMode forgets the mode.
+    ASSERT_EQ(directDraw_->RestoreDisplayMode(), DD_OK);
+    EXPECT_EQ(platform::host::WindowClientPixels(window).width, 1024);
+    EXPECT_EQ(front->Release(), 0u);
+    DestroyWindow(window);
+}
+
 TEST_F(CooperativeLevelTest, RefusesBadLevelsAndModes) {
     HWND window = MakeWindow(100, 100, 320, 240);
     CreateDirectDraw();

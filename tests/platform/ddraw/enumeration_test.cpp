@@ -108,7 +108,8 @@ TEST_F(EnumerationTest, ModesAreTheClassicListUpToTheDesktopInThreeDepths) {
     const ModeCase cases[] = {
         {1024, 768, {"640x480", "800x600", "1024x768"}},
         {1280, 800, {"640x480", "800x600", "1024x768", "1280x800"}},
-        {1920, 1200,
+        {1920,
+         1200,
          {"640x480", "800x600", "1024x768", "1152x864", "1280x960", "1280x1024", "1600x1200",
           "1920x1200"}},
     };

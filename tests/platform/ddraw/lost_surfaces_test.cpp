@@ -32,10 +32,9 @@ TEST_F(LostSurfacesTest, FocusLossLosesVideoMemoryUntilTheModeIsBack) {
         IDirectDrawSurface7 *surface;
         HRESULT lost;
     };
-    for (const Expectation &e : {Expectation{front, DDERR_SURFACELOST},
-                                 Expectation{back, DDERR_SURFACELOST},
-                                 Expectation{video, DDERR_SURFACELOST},
-                                 Expectation{system, DD_OK}})
+    for (const Expectation &e :
+         {Expectation{front, DDERR_SURFACELOST}, Expectation{back, DDERR_SURFACELOST},
+          Expectation{video, DDERR_SURFACELOST}, Expectation{system, DD_OK}})
         EXPECT_EQ(e.surface->IsLost(), e.lost);
     EXPECT_EQ(directDraw_->TestCooperativeLevel(), DDERR_NOEXCLUSIVEMODE);
     EXPECT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DDERR_SURFACELOST);

@@ -26,9 +26,9 @@ DDPIXELFORMAT Argb(DWORD bits, DWORD a, DWORD r, DWORD g, DWORD b) {
 struct CodecCase {
     const char *name;
     DDPIXELFORMAT format;
-    uint32_t raw;      // the pixel as stored
-    uint32_t argb;     // what it reads as
-    uint32_t written;  // what writing `argb` back stores
+    uint32_t raw;     // the pixel as stored
+    uint32_t argb;    // what it reads as
+    uint32_t written; // what writing `argb` back stores
 };
 
 TEST(PixelCodecTest, ReadsAndWritesEachFormatThroughArgb) {

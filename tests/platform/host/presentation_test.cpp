@@ -54,11 +54,8 @@ TEST_F(ClientPixels, EmulatedModeHasTheModeSizeAndIsScaledWithBars) {
         bool inside;
         int clientX, clientY;
     } cases[] = {
-        {0, 128, true, 0, 0},
-        {512, 384, true, 400, 200},
-        {1023, 639, true, 799, 399},
-        {10, 100, false, 0, 0},
-        {10, 640, false, 0, 0},
+        {0, 128, true, 0, 0},   {512, 384, true, 400, 200}, {1023, 639, true, 799, 399},
+        {10, 100, false, 0, 0}, {10, 640, false, 0, 0},
     };
     for (const Case &c : cases) {
         int x = -1, y = -1;

@@ -57,7 +57,8 @@ TEST_P(FillConvention, TriangleFromTheBehaviourListCoversItsTopLeftCorner) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FillConvention,
-                         ::testing::Values(PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::X8R8G8B8));
+                         ::testing::Values(PixelFormat::R5G6B5, PixelFormat::X1R5G5B5,
+                                           PixelFormat::X8R8G8B8));
 
 // Reference coverage, independent of the rasterizer: a pixel centre is inside
 // a convex polygon (any winding) when it is strictly inside every edge, or on
@@ -104,13 +105,15 @@ TEST(Coverage, SharedEdgesOfRotatedFansAreWrittenExactlyOnce) {
         for (int k = 0; k < 6; ++k) {
             const auto &a = corners[k];
             const auto &b = corners[(k + 1) % 6];
-            Triangle(state, TargetOf(image), V(16, 16, 0x808080), V(float(a.first), float(a.second), 0x808080),
+            Triangle(state, TargetOf(image), V(16, 16, 0x808080),
+                     V(float(a.first), float(a.second), 0x808080),
                      V(float(b.first), float(b.second), 0x808080));
         }
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
                 const uint32_t expected = ReferenceCovers(corners, x, y) ? 0x808080 : 0;
-                ASSERT_EQ(image.At(x, y), expected) << "rotation " << rotation << " pixel " << x << "," << y;
+                ASSERT_EQ(image.At(x, y), expected)
+                    << "rotation " << rotation << " pixel " << x << "," << y;
             }
         }
     }
@@ -127,7 +130,8 @@ TEST(Coverage, RandomTrianglesMatchTheReferenceCoverage) {
             value = std::round(coordinate(random) * 64) / 64; // representable in the sub-pixel grid
         Image image(32, 32, PixelFormat::X8R8G8B8);
         Triangle(state, TargetOf(image), V(xy[0], xy[1]), V(xy[2], xy[3]), V(xy[4], xy[5]));
-        const std::vector<std::pair<double, double>> corners = {{xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
+        const std::vector<std::pair<double, double>> corners = {
+            {xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
                 ASSERT_EQ(image.At(x, y) != 0, ReferenceCovers(corners, x, y))
@@ -156,10 +160,16 @@ TEST(Coverage, CullingDependsOnModeAndWinding) {
 TEST(Coverage, InvalidVerticesDrawNothing) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    const Vertex bad[] = {V(nan, 4), V(4, inf), V(-inf, 4), V(4, 4, 0xFFFFFFFF, nan, 0),
-                          V(4, 4, 0xFFFFFFFF, 0, 0, nan), V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, 0),
-                          V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, -1), V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, inf)};
-    const std::string empty = "........\n........\n........\n........\n........\n........\n........\n........\n";
+    const Vertex bad[] = {V(nan, 4),
+                          V(4, inf),
+                          V(-inf, 4),
+                          V(4, 4, 0xFFFFFFFF, nan, 0),
+                          V(4, 4, 0xFFFFFFFF, 0, 0, nan),
+                          V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, 0),
+                          V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, -1),
+                          V(4, 4, 0xFFFFFFFF, 0, 0, 0.5f, inf)};
+    const std::string empty =
+        "........\n........\n........\n........\n........\n........\n........\n........\n";
     for (const Vertex &vertex : bad) {
         Image image(8, 8, PixelFormat::X8R8G8B8);
         Triangle(DefaultState(), TargetOf(image), V(-10, -10), V(20, -10), vertex);
@@ -183,7 +193,8 @@ TEST(Coverage, HugeTrianglesAreClippedToTheTarget) {
     // One corner far away, one edge through the target: still the exact edge.
     Image edge(8, 8, PixelFormat::X8R8G8B8);
     Triangle(DefaultState(), TargetOf(edge), V(4, -far), V(4, far), V(far, 4));
-    EXPECT_EQ(edge.Picture(), "....####\n....####\n....####\n....####\n....####\n....####\n....####\n....####\n");
+    EXPECT_EQ(edge.Picture(),
+              "....####\n....####\n....####\n....####\n....####\n....####\n....####\n....####\n");
 }
 
 } // namespace

@@ -26,14 +26,18 @@ struct Image {
         memory.assign(static_cast<size_t>(view.pitch) * height, 0);
         view.bits = memory.data();
     }
-    uint32_t At(int x, int y) const { return ReadPixel(view.format, view.bits + y * view.pitch, x) & 0xFFFFFF; }
+    uint32_t At(int x, int y) const {
+        return ReadPixel(view.format, view.bits + y * view.pitch, x) & 0xFFFFFF;
+    }
     uint32_t Raw(int x, int y) const {
         const uint8_t *row = view.bits + y * view.pitch;
         if (BytesPerPixel(view.format) == 4)
             return reinterpret_cast<const uint32_t *>(row)[x];
         return reinterpret_cast<const uint16_t *>(row)[x];
     }
-    void Set(int x, int y, uint32_t raw) { StorePixel(view.format, view.bits + y * view.pitch, x, raw); }
+    void Set(int x, int y, uint32_t raw) {
+        StorePixel(view.format, view.bits + y * view.pitch, x, raw);
+    }
     void Fill(uint32_t argb) { ClearColour(view, 0, 0, view.width, view.height, argb); }
     // '#' where the pixel is not black, '.' where it is; rows joined by '\n'.
     std::string Picture() const {
@@ -67,8 +71,8 @@ struct Depth {
     }
 };
 
-inline Vertex V(float x, float y, uint32_t diffuse = 0xFFFFFFFF, float u = 0, float v = 0, float z = 0.5f,
-                float rhw = 1.0f, uint32_t specular = 0) {
+inline Vertex V(float x, float y, uint32_t diffuse = 0xFFFFFFFF, float u = 0, float v = 0,
+                float z = 0.5f, float rhw = 1.0f, uint32_t specular = 0) {
     return Vertex{x, y, z, rhw, diffuse, specular, u, v};
 }
 
@@ -97,14 +101,15 @@ inline RasterTarget TargetOf(Image &image, Depth *depth = nullptr) {
     return target;
 }
 
-inline void Triangle(const RasterState &state, const RasterTarget &target, const Vertex &a, const Vertex &b,
-                     const Vertex &c) {
+inline void Triangle(const RasterState &state, const RasterTarget &target, const Vertex &a,
+                     const Vertex &b, const Vertex &c) {
     DrawTriangle(state, target, a, b, c, a);
 }
 
 // Two triangles over the rectangle, texture coordinates 0..1 across it.
-inline void Quad(const RasterState &state, const RasterTarget &target, float left, float top, float right,
-                 float bottom, uint32_t diffuse = 0xFFFFFFFF, float z = 0.5f, uint32_t specular = 0) {
+inline void Quad(const RasterState &state, const RasterTarget &target, float left, float top,
+                 float right, float bottom, uint32_t diffuse = 0xFFFFFFFF, float z = 0.5f,
+                 uint32_t specular = 0) {
     const Vertex a = V(left, top, diffuse, 0, 0, z, 1, specular);
     const Vertex b = V(right, top, diffuse, 1, 0, z, 1, specular);
     const Vertex c = V(right, bottom, diffuse, 1, 1, z, 1, specular);

@@ -14,7 +14,8 @@ namespace {
     for (int shift = 0; shift < 24; shift += 8) {
         const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
         if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure() << std::hex << "0x" << actual << " is not 0x" << expected;
+            return ::testing::AssertionFailure()
+                   << std::hex << "0x" << actual << " is not 0x" << expected;
     }
     return ::testing::AssertionSuccess();
 }
@@ -38,7 +39,8 @@ TEST(Shading, BlendFactsOfTheWaterSteps) {
         {"with specular", D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA, true, 0xA07070},
         {"ONE/INVSRCALPHA with specular", D3DBLEND_ONE, D3DBLEND_INVSRCALPHA, true, 0xFFA0A0},
         {"ONE/ONE saturates", D3DBLEND_ONE, D3DBLEND_ONE, true, 0xFFC0C0},
-        {"BOTHSRCALPHA ignores the destination blend", D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, false, 0xA06060},
+        {"BOTHSRCALPHA ignores the destination blend", D3DBLEND_BOTHSRCALPHA, D3DBLEND_ONE, false,
+         0xA06060},
         {"BOTHINVSRCALPHA", D3DBLEND_BOTHINVSRCALPHA, D3DBLEND_ZERO, false, 0xDF2020},
         {"ZERO/ONE keeps the target", D3DBLEND_ZERO, D3DBLEND_ONE, false, 0x808080},
         {"SRCCOLOR/ZERO squares", D3DBLEND_SRCCOLOR, D3DBLEND_ZERO, false, 0xFF0000},
@@ -47,7 +49,8 @@ TEST(Shading, BlendFactsOfTheWaterSteps) {
         {"INVDESTCOLOR/ZERO", D3DBLEND_INVDESTCOLOR, D3DBLEND_ZERO, false, 0x7F0000},
         {"DESTALPHA of an opaque target", D3DBLEND_DESTALPHA, D3DBLEND_ZERO, false, 0xFF0000},
         {"INVDESTALPHA of an opaque target", D3DBLEND_INVDESTALPHA, D3DBLEND_ONE, false, 0x808080},
-        {"SRCALPHASAT against an opaque target", D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, false, 0x808080},
+        {"SRCALPHASAT against an opaque target", D3DBLEND_SRCALPHASAT, D3DBLEND_ONE, false,
+         0x808080},
     };
     for (const Case &c : cases) {
         RasterState state = DefaultState();
@@ -83,9 +86,9 @@ TEST(Shading, AlphaTestComparesWithTheReference) {
     struct Case {
         DWORD func;
         bool below, equal, above;
-    } cases[] = {{D3DCMP_NEVER, false, false, false},  {D3DCMP_LESS, true, false, false},
-                 {D3DCMP_EQUAL, false, true, false},   {D3DCMP_LESSEQUAL, true, true, false},
-                 {D3DCMP_GREATER, false, false, true}, {D3DCMP_NOTEQUAL, true, false, true},
+    } cases[] = {{D3DCMP_NEVER, false, false, false},      {D3DCMP_LESS, true, false, false},
+                 {D3DCMP_EQUAL, false, true, false},       {D3DCMP_LESSEQUAL, true, true, false},
+                 {D3DCMP_GREATER, false, false, true},     {D3DCMP_NOTEQUAL, true, false, true},
                  {D3DCMP_GREATEREQUAL, false, true, true}, {D3DCMP_ALWAYS, true, true, true}};
     for (const Case &c : cases) {
         RasterState state = DefaultState();
@@ -102,7 +105,8 @@ TEST(Shading, FlatShadingTakesTheFirstVertexColour) {
     RasterState state = DefaultState();
     state.shadeMode = D3DSHADE_FLAT;
     Image image(8, 8, PixelFormat::X8R8G8B8);
-    DrawTriangle(state, TargetOf(image), V(0, 0, 0xFF0000), V(8, 0, 0x00FF00), V(0, 8, 0x0000FF), V(8, 0, 0x00FF00));
+    DrawTriangle(state, TargetOf(image), V(0, 0, 0xFF0000), V(8, 0, 0x00FF00), V(0, 8, 0x0000FF),
+                 V(8, 0, 0x00FF00));
     EXPECT_EQ(image.At(0, 0), 0x00FF00u);
     EXPECT_EQ(image.At(3, 3), 0x00FF00u);
     state.shadeMode = D3DSHADE_GOURAUD;
@@ -120,8 +124,10 @@ TEST(Shading, ColoursArePerspectiveCorrectAndDepthIsLinear) {
     state.zFunc = D3DCMP_ALWAYS;
     Image image(64, 4, PixelFormat::X8R8G8B8);
     Depth depth(64, 4, 4, 0xFFFFFFFF);
-    const Vertex a = V(0, 0, 0x000000, 0, 0, 0.0f, 1.0f), b = V(64, 0, 0xFF0000, 0, 0, 1.0f, 1.0f / 3);
-    const Vertex c = V(64, 4, 0xFF0000, 0, 0, 1.0f, 1.0f / 3), d = V(0, 4, 0x000000, 0, 0, 0.0f, 1.0f);
+    const Vertex a = V(0, 0, 0x000000, 0, 0, 0.0f, 1.0f),
+                 b = V(64, 0, 0xFF0000, 0, 0, 1.0f, 1.0f / 3);
+    const Vertex c = V(64, 4, 0xFF0000, 0, 0, 1.0f, 1.0f / 3),
+                 d = V(0, 4, 0x000000, 0, 0, 0.0f, 1.0f);
     Triangle(state, TargetOf(image, &depth), a, b, c);
     Triangle(state, TargetOf(image, &depth), a, c, d);
     // At x = 32 the weights are 1/2 * 1 and 1/2 * 1/3: red = 255 * (1/6) / (2/3).
@@ -132,7 +138,8 @@ TEST(Shading, ColoursArePerspectiveCorrectAndDepthIsLinear) {
 struct StageCase {
     const char *name;
     DWORD op, arg1, arg2;
-    uint32_t expected; // texel 0x80C04020 x diffuse 0x40408020, factor 0x20102030, specular 0x10203040
+    uint32_t
+        expected; // texel 0x80C04020 x diffuse 0x40408020, factor 0x20102030, specular 0x10203040
 };
 
 TEST(Shading, TextureStageOperations) {
@@ -149,10 +156,14 @@ TEST(Shading, TextureStageOperations) {
         {"BLENDTEXTUREALPHA", D3DTOP_BLENDTEXTUREALPHA, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x806020},
         {"TFACTOR", D3DTOP_SELECTARG1, D3DTA_TFACTOR, D3DTA_DIFFUSE, 0x102030},
         {"SPECULAR", D3DTOP_SELECTARG1, D3DTA_SPECULAR, D3DTA_DIFFUSE, 0x203040},
-        {"COMPLEMENT", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE, 0x3FBFDF},
-        {"ALPHAREPLICATE", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, D3DTA_DIFFUSE, 0x808080},
-        {"CURRENT at stage 0 is diffuse", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE, 0x408020},
-        {"DISABLE at stage 0 shows diffuse", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_TEXTURE, 0x408020},
+        {"COMPLEMENT", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_COMPLEMENT, D3DTA_DIFFUSE,
+         0x3FBFDF},
+        {"ALPHAREPLICATE", D3DTOP_SELECTARG1, D3DTA_TEXTURE | D3DTA_ALPHAREPLICATE, D3DTA_DIFFUSE,
+         0x808080},
+        {"CURRENT at stage 0 is diffuse", D3DTOP_SELECTARG1, D3DTA_CURRENT, D3DTA_TEXTURE,
+         0x408020},
+        {"DISABLE at stage 0 shows diffuse", D3DTOP_DISABLE, D3DTA_TEXTURE, D3DTA_TEXTURE,
+         0x408020},
     };
     Image texture(1, 1, PixelFormat::A8R8G8B8);
     texture.Set(0, 0, 0x80C04020);

@@ -13,7 +13,8 @@ Image Checker(PixelFormat format = PixelFormat::X8R8G8B8) {
     const uint32_t texels[4] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF};
     for (int i = 0; i < 4; ++i) {
         const uint32_t t = texels[i];
-        texture.Set(i % 2, i / 2, PackPixel(format, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF, t >> 24));
+        texture.Set(i % 2, i / 2,
+                    PackPixel(format, (t >> 16) & 0xFF, (t >> 8) & 0xFF, t & 0xFF, t >> 24));
     }
     return texture;
 }
@@ -43,7 +44,8 @@ TEST(Sampling, PointAddressingModes) {
     struct Case {
         DWORD mode;
         const char *texels; // texel index per pair of pixels
-    } cases[] = {{D3DTADDRESS_WRAP, "012301230123"}, {D3DTADDRESS_MIRROR, "321001233210"},
+    } cases[] = {{D3DTADDRESS_WRAP, "012301230123"},
+                 {D3DTADDRESS_MIRROR, "321001233210"},
                  {D3DTADDRESS_CLAMP, "000001233333"}};
     for (const Case &c : cases) {
         RasterState state = DefaultState(&texture.view);
@@ -97,8 +99,10 @@ TEST(Formats, TargetsStoreTruncatedChannels) {
     struct Case {
         PixelFormat format;
         uint32_t colour, raw;
-    } cases[] = {{PixelFormat::R5G6B5, 0xFFFFFF, 0xFFFF},     {PixelFormat::R5G6B5, 0x847F08, 0x83E1},
-                 {PixelFormat::X1R5G5B5, 0xFFFFFF, 0x7FFF},   {PixelFormat::X1R5G5B5, 0x0800F8, 0x041F},
+    } cases[] = {{PixelFormat::R5G6B5, 0xFFFFFF, 0xFFFF},
+                 {PixelFormat::R5G6B5, 0x847F08, 0x83E1},
+                 {PixelFormat::X1R5G5B5, 0xFFFFFF, 0x7FFF},
+                 {PixelFormat::X1R5G5B5, 0x0800F8, 0x041F},
                  {PixelFormat::X8R8G8B8, 0x123456, 0x123456}};
     for (const Case &c : cases) {
         Image image(2, 2, c.format);
@@ -121,7 +125,8 @@ TEST(Depth, TheEightFunctionsAgainstAStoredHalf) {
     struct Buffer {
         int bytes;
         uint32_t zMask, stencilMask;
-    } buffers[] = {{2, 0xFFFF, 0}, {4, 0x00FFFFFF, 0}, {4, 0xFFFFFFFF, 0}, {4, 0x00FFFFFF, 0xFF000000}};
+    } buffers[] = {
+        {2, 0xFFFF, 0}, {4, 0x00FFFFFF, 0}, {4, 0xFFFFFFFF, 0}, {4, 0x00FFFFFF, 0xFF000000}};
     for (const Buffer &b : buffers) {
         for (const Case &c : cases) {
             const float zs[3] = {0.25f, 0.5f, 0.75f};
@@ -134,8 +139,10 @@ TEST(Depth, TheEightFunctionsAgainstAStoredHalf) {
                 state.zEnable = true;
                 state.zFunc = c.func;
                 Quad(state, TargetOf(image, &depth), 0, 0, 2, 2, 0xFFFFFFFF, zs[k]);
-                EXPECT_EQ(image.At(1, 1) != 0, expected[k]) << "func " << c.func << " z " << zs[k] << " mask " << std::hex << b.zMask;
-                const uint32_t stencil = b.stencilMask ? (depth.Word(1, 1) & b.stencilMask) >> 24 : 0x5A;
+                EXPECT_EQ(image.At(1, 1) != 0, expected[k])
+                    << "func " << c.func << " z " << zs[k] << " mask " << std::hex << b.zMask;
+                const uint32_t stencil =
+                    b.stencilMask ? (depth.Word(1, 1) & b.stencilMask) >> 24 : 0x5A;
                 EXPECT_EQ(stencil, 0x5Au) << "the stencil survives depth writes";
             }
         }

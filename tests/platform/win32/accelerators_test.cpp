@@ -6,12 +6,12 @@
 
 #include <cctype>
 
-using test_support::CreateRecordingWindow;
-using test_support::PumpMessages;
-using test_support::RecordingWindow;
 using platform::test::kAlt;
 using platform::test::kControl;
 using platform::test::kShift;
+using test_support::CreateRecordingWindow;
+using test_support::PumpMessages;
+using test_support::RecordingWindow;
 
 namespace {
 
@@ -95,16 +95,16 @@ TEST(KeyMessages, AltMakesSystemKeysAndTranslateMessageMakesCharacters) {
     platform::test::UserPressKey(window, 'C', kControl);
     platform::test::UserPressKey(window, VK_F10, 0);
     PumpMessages();
-    auto keys = recorder.Only({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR, WM_KEYUP,
-                               WM_SYSKEYUP});
+    auto keys =
+        recorder.Only({WM_KEYDOWN, WM_SYSKEYDOWN, WM_CHAR, WM_SYSCHAR, WM_KEYUP, WM_SYSKEYUP});
     std::vector<std::pair<UINT, WPARAM>> seen;
     for (const auto &entry : keys)
         seen.emplace_back(entry.message, entry.wParam);
     std::vector<std::pair<UINT, WPARAM>> expected = {
-        {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSCHAR, '\r'}, {WM_SYSKEYUP, VK_RETURN},
-        {WM_KEYDOWN, 'Q'},          {WM_CHAR, 'q'},     {WM_KEYUP, 'Q'},
-        {WM_KEYDOWN, 'Q'},          {WM_CHAR, 'Q'},     {WM_KEYUP, 'Q'},
-        {WM_KEYDOWN, 'C'},          {WM_CHAR, 3},       {WM_KEYUP, 'C'},
+        {WM_SYSKEYDOWN, VK_RETURN}, {WM_SYSCHAR, '\r'},    {WM_SYSKEYUP, VK_RETURN},
+        {WM_KEYDOWN, 'Q'},          {WM_CHAR, 'q'},        {WM_KEYUP, 'Q'},
+        {WM_KEYDOWN, 'Q'},          {WM_CHAR, 'Q'},        {WM_KEYUP, 'Q'},
+        {WM_KEYDOWN, 'C'},          {WM_CHAR, 3},          {WM_KEYUP, 'C'},
         {WM_SYSKEYDOWN, VK_F10},    {WM_SYSKEYUP, VK_F10},
     };
     EXPECT_EQ(seen, expected);

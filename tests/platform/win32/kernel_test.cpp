@@ -53,8 +53,8 @@ TEST(Registry, ReadsOnlyWhatTheProfileHolds) {
                             KEY_QUERY_VALUE, &key),
               ERROR_SUCCESS);
     DWORD type = 0, value = 0, size = sizeof(value);
-    EXPECT_EQ(RegQueryValueExA(key, "CSDVersion", nullptr, &type,
-                               reinterpret_cast<BYTE *>(&value), &size),
+    EXPECT_EQ(RegQueryValueExA(key, "CSDVersion", nullptr, &type, reinterpret_cast<BYTE *>(&value),
+                               &size),
               ERROR_SUCCESS);
     EXPECT_EQ(type, static_cast<DWORD>(REG_DWORD));
     EXPECT_EQ(value, 0x300u);
@@ -89,8 +89,12 @@ TEST(Strings, CompareIgnoringCase) {
         const char *b;
         int sign;
     } cases[] = {
-        {"KalvexClass", "kalvexclass", 0}, {"-AUTOKILL", "-autokill", 0}, {"abc", "abd", -1},
-        {"abd", "ABC", 1},                 {"ab", "abc", -1},             {"", "", 0},
+        {"KalvexClass", "kalvexclass", 0},
+        {"-AUTOKILL", "-autokill", 0},
+        {"abc", "abd", -1},
+        {"abd", "ABC", 1},
+        {"ab", "abc", -1},
+        {"", "", 0},
     };
     for (const Case &c : cases) {
         int result = lstrcmpiA(c.a, c.b);

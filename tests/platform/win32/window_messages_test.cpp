@@ -31,8 +31,7 @@ TEST(WindowCreation, SendsCreateSizeAndMoveBeforeReturning) {
     RecordingWindow recorder;
     HWND window = CreateRecordingWindow(&recorder, 0x80CE0000, 300, 200);
     ASSERT_NE(window, nullptr);
-    EXPECT_EQ(recorder.Messages(),
-              (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
+    EXPECT_EQ(recorder.Messages(), (std::vector<UINT>{WM_NCCREATE, WM_CREATE, WM_SIZE, WM_MOVE}));
     EXPECT_EQ(recorder.received[2].lParam, MAKELPARAM(300, 200));
     EXPECT_EQ(recorder.received[3].lParam, MAKELPARAM(100, 50));
     EXPECT_FALSE(platform::test::WindowVisible(window));
@@ -52,9 +51,9 @@ TEST(WindowCreation, FailsOnAMachineThatCannotCreateWindows) {
 
 TEST(WindowCreation, UnknownClassFails) {
     platform::test::Reset();
-    EXPECT_EQ(CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr,
-                              nullptr),
-              nullptr);
+    EXPECT_EQ(
+        CreateWindowExA(0, "NoSuchClass", "", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr),
+        nullptr);
 }
 
 // The user drags the frame: WM_SIZING proposes the dragged rectangle in
@@ -157,6 +156,30 @@ TEST_F(WindowMessages, FocusChangesBecomeActivateAppOncePerChange) {
     EXPECT_EQ(activations[0].wParam, static_cast<WPARAM>(TRUE));
     EXPECT_EQ(activations[1].wParam, static_cast<WPARAM>(FALSE));
     EXPECT_EQ(activations[2].wParam, static_cast<WPARAM>(TRUE));
+}
+
+// An exclusive full-screen program that loses the focus is deactivated and
+// minimised by the system; the user brings it back by restoring it.
+TEST_F(WindowMessages, FullScreenWindowLosingFocusIsMinimised) {
+    ShowWindow(window, SW_SHOWDEFAULT);
+    platform::host::SetEmulatedMode(window, 800, 600);
+    recorder.received.clear();
+    platform::test::UserFocusWindow(window, false);
+    PumpMessages();
+    auto lost = recorder.Only({WM_ACTIVATEAPP, WM_SIZE});
+    ASSERT_EQ(lost.size(), 2u);
+    EXPECT_EQ(lost[0].wParam, static_cast<WPARAM>(FALSE));
+    EXPECT_EQ(lost[1].wParam, static_cast<WPARAM>(SIZE_MINIMIZED));
+
+    recorder.received.clear();
+    platform::test::UserRestoreWindow(window);
+    platform::test::UserFocusWindow(window, true);
+    PumpMessages();
+    auto back = recorder.Only({WM_SYSCOMMAND, WM_SIZE, WM_ACTIVATEAPP});
+    ASSERT_EQ(back.size(), 3u);
+    EXPECT_EQ(back[0].wParam, static_cast<WPARAM>(SC_RESTORE));
+    EXPECT_EQ(back[1].lParam, MAKELPARAM(800, 600));
+    EXPECT_EQ(back[2].wParam, static_cast<WPARAM>(TRUE));
 }
 
 TEST_F(WindowMessages, DesktopChangeReportsDepthAndSize) {

@@ -131,4 +131,22 @@ TEST(ProgramScript, IconHasThreeSizesWithOpaqueMiddles) {
     }
 }
 
+TEST(ProgramScript, BitmapsLoadAsBottomUpDibSections) {
+    for (const char *name : {"BMP_ROCK", "BMP_WALL"}) {
+        SCOPED_TRACE(name);
+        HANDLE image =
+            LoadImageA(GetModuleHandleA(nullptr), name, IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION);
+        ASSERT_NE(image, nullptr);
+        DIBSECTION section;
+        ASSERT_EQ(GetObjectA(image, sizeof section, &section), static_cast<int>(sizeof section));
+        EXPECT_EQ(section.dsBm.bmWidth, 256);
+        EXPECT_EQ(section.dsBm.bmHeight, 256);
+        EXPECT_EQ(section.dsBm.bmBitsPixel, 24);
+        EXPECT_EQ(section.dsBm.bmWidthBytes, 768);
+        EXPECT_EQ(section.dsBmih.biHeight, 256);
+        EXPECT_NE(section.dsBm.bmBits, nullptr);
+        EXPECT_TRUE(DeleteObject(image));
+    }
+}
+
 } // namespace

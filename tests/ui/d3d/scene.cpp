@@ -29,7 +29,9 @@ struct Scene {
     IDirect3DDevice7 *device = nullptr;
 };
 
-void Log(const char *text) { OutputDebugStringA(text); }
+void Log(const char *text) {
+    OutputDebugStringA(text);
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -45,7 +47,8 @@ IDirectDrawSurface7 *CreateSurface(IDirectDraw7 *directDraw, DWORD width, DWORD 
     memset(&desc, 0, sizeof(desc));
     desc.dwSize = sizeof(desc);
     // The primary (no size) takes the display's size and format.
-    desc.dwFlags = DDSD_CAPS | (width ? DDSD_WIDTH | DDSD_HEIGHT : 0) | (format ? DDSD_PIXELFORMAT : 0);
+    desc.dwFlags =
+        DDSD_CAPS | (width ? DDSD_WIDTH | DDSD_HEIGHT : 0) | (format ? DDSD_PIXELFORMAT : 0);
     desc.dwWidth = width;
     desc.dwHeight = height;
     desc.ddsCaps.dwCaps = caps;
@@ -81,21 +84,26 @@ BOOL Step(BOOL ok, const char *what) {
 
 BOOL SetUp(Scene *s) {
     void *object = NULL;
-    if (!Step(DirectDrawCreateEx(NULL, &object, IID_IDirectDraw7, NULL) == DD_OK, "DirectDrawCreateEx"))
+    if (!Step(DirectDrawCreateEx(NULL, &object, IID_IDirectDraw7, NULL) == DD_OK,
+              "DirectDrawCreateEx"))
         return FALSE;
     s->directDraw = (IDirectDraw7 *)object;
-    if (!Step(s->directDraw->SetCooperativeLevel(s->window, DDSCL_NORMAL) == DD_OK, "SetCooperativeLevel") ||
-        !Step(s->directDraw->QueryInterface(IID_IDirect3D7, (LPVOID *)&s->direct3D) == DD_OK, "QueryInterface"))
+    if (!Step(s->directDraw->SetCooperativeLevel(s->window, DDSCL_NORMAL) == DD_OK,
+              "SetCooperativeLevel") ||
+        !Step(s->directDraw->QueryInterface(IID_IDirect3D7, (LPVOID *)&s->direct3D) == DD_OK,
+              "QueryInterface"))
         return FALSE;
     s->primary = CreateSurface(s->directDraw, 0, 0, DDSCAPS_PRIMARYSURFACE, NULL);
-    s->back = CreateSurface(s->directDraw, kWidth, kHeight, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, NULL);
+    s->back = CreateSurface(s->directDraw, kWidth, kHeight,
+                            DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, NULL);
     DDPIXELFORMAT zFormat;
     memset(&zFormat, 0, sizeof(zFormat));
     zFormat.dwSize = sizeof(zFormat);
     zFormat.dwFlags = DDPF_ZBUFFER;
     zFormat.dwZBufferBitDepth = 16;
     zFormat.dwZBitMask = 0xFFFF;
-    s->zBuffer = CreateSurface(s->directDraw, kWidth, kHeight, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, &zFormat);
+    s->zBuffer = CreateSurface(s->directDraw, kWidth, kHeight,
+                               DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, &zFormat);
     DDPIXELFORMAT rgb565;
     memset(&rgb565, 0, sizeof(rgb565));
     rgb565.dwSize = sizeof(rgb565);
@@ -104,19 +112,23 @@ BOOL SetUp(Scene *s) {
     rgb565.dwRBitMask = 0xF800;
     rgb565.dwGBitMask = 0x07E0;
     rgb565.dwBBitMask = 0x001F;
-    s->texture = CreateSurface(s->directDraw, 2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &rgb565);
+    s->texture =
+        CreateSurface(s->directDraw, 2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &rgb565);
     if (!Step(s->primary && s->back && s->zBuffer && s->texture, "CreateSurface") ||
         !Step(FillTexture(s->texture), "Lock") ||
         !Step(s->back->AddAttachedSurface(s->zBuffer) == DD_OK, "AddAttachedSurface"))
         return FALSE;
-    if (!Step(s->directDraw->CreateClipper(0, &s->clipper, NULL) == DD_OK && s->clipper->SetHWnd(0, s->window) == DD_OK &&
+    if (!Step(s->directDraw->CreateClipper(0, &s->clipper, NULL) == DD_OK &&
+                  s->clipper->SetHWnd(0, s->window) == DD_OK &&
                   s->primary->SetClipper(s->clipper) == DD_OK,
               "clipper"))
         return FALSE;
-    return Step(s->direct3D->CreateDevice(IID_IDirect3DRGBDevice, s->back, &s->device) == D3D_OK, "CreateDevice");
+    return Step(s->direct3D->CreateDevice(IID_IDirect3DRGBDevice, s->back, &s->device) == D3D_OK,
+                "CreateDevice");
 }
 
-D3DTLVERTEX Vertex(float x, float y, float z, D3DCOLOR colour, D3DCOLOR specular, float u, float v) {
+D3DTLVERTEX Vertex(float x, float y, float z, D3DCOLOR colour, D3DCOLOR specular, float u,
+                   float v) {
     D3DTLVERTEX vertex;
     memset(&vertex, 0, sizeof(vertex));
     vertex.sx = x;
@@ -136,8 +148,9 @@ BOOL Draw(Scene *s) {
         d->BeginScene() != D3D_OK)
         return FALSE;
     // Textured: white diffuse modulated by the texture.
-    D3DTLVERTEX textured[4] = {Vertex(0, 0, 0.5f, 0xFFFFFFFF, 0, 0, 0), Vertex(160, 0, 0.5f, 0xFFFFFFFF, 0, 1, 0),
-                               Vertex(0, 240, 0.5f, 0xFFFFFFFF, 0, 0, 1), Vertex(160, 240, 0.5f, 0xFFFFFFFF, 0, 1, 1)};
+    D3DTLVERTEX textured[4] = {
+        Vertex(0, 0, 0.5f, 0xFFFFFFFF, 0, 0, 0), Vertex(160, 0, 0.5f, 0xFFFFFFFF, 0, 1, 0),
+        Vertex(0, 240, 0.5f, 0xFFFFFFFF, 0, 0, 1), Vertex(160, 240, 0.5f, 0xFFFFFFFF, 0, 1, 1)};
     d->SetTexture(0, s->texture);
     BOOL ok = d->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, textured, 4, 0) == D3D_OK;
     d->SetTexture(0, NULL);
@@ -150,9 +163,9 @@ BOOL Draw(Scene *s) {
     ok = ok && d->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, lit, 4, 0) == D3D_OK;
     d->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, FALSE);
     // Blended: half-transparent green in front of both.
-    D3DTLVERTEX glass[4] = {Vertex(120, 80, 0.25f, 0x8000FF00, 0, 0, 0), Vertex(200, 80, 0.25f, 0x8000FF00, 0, 0, 0),
-                            Vertex(120, 160, 0.25f, 0x8000FF00, 0, 0, 0),
-                            Vertex(200, 160, 0.25f, 0x8000FF00, 0, 0, 0)};
+    D3DTLVERTEX glass[4] = {
+        Vertex(120, 80, 0.25f, 0x8000FF00, 0, 0, 0), Vertex(200, 80, 0.25f, 0x8000FF00, 0, 0, 0),
+        Vertex(120, 160, 0.25f, 0x8000FF00, 0, 0, 0), Vertex(200, 160, 0.25f, 0x8000FF00, 0, 0, 0)};
     d->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
     d->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_SRCALPHA);
     d->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_INVSRCALPHA);
@@ -170,8 +183,8 @@ BOOL Present(Scene *s) {
 }
 
 void Release(Scene *s) {
-    IUnknown *objects[] = {s->device, s->texture, s->zBuffer, s->back, s->clipper, s->primary, s->direct3D,
-                           s->directDraw};
+    IUnknown *objects[] = {s->device,  s->texture, s->zBuffer,  s->back,
+                           s->clipper, s->primary, s->direct3D, s->directDraw};
     for (IUnknown *object : objects) {
         if (object)
             object->Release();
@@ -191,8 +204,9 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     RECT frame = {100, 100, 100 + kWidth, 100 + kHeight};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
     Scene s;
-    s.window = CreateWindowExA(0, "D3DSceneClass", "Direct3D scene", WS_OVERLAPPEDWINDOW, frame.left, frame.top,
-                               frame.right - frame.left, frame.bottom - frame.top, NULL, NULL, instance, NULL);
+    s.window = CreateWindowExA(0, "D3DSceneClass", "Direct3D scene", WS_OVERLAPPEDWINDOW,
+                               frame.left, frame.top, frame.right - frame.left,
+                               frame.bottom - frame.top, NULL, NULL, instance, NULL);
     if (!s.window)
         return 2;
     ShowWindow(s.window, SW_SHOW);
@@ -220,7 +234,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
             char line[64];
             POINT origin = {0, 0};
             ClientToScreen(s.window, &origin);
-            snprintf(line, sizeof(line), "d3d scene: shown at %ld,%ld\n", (long)origin.x, (long)origin.y);
+            snprintf(line, sizeof(line), "d3d scene: shown at %ld,%ld\n", (long)origin.x,
+                     (long)origin.y);
             Log(line);
             announced = TRUE;
         }

@@ -25,7 +25,9 @@ struct Presenter {
     bool fullScreen = false;
 };
 
-void Log(const char *text) { OutputDebugStringA(text); }
+void Log(const char *text) {
+    OutputDebugStringA(text);
+}
 
 LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_DESTROY) {
@@ -93,7 +95,8 @@ BOOL SetUpWindowed(Presenter *p) {
 }
 
 BOOL SetUpFullScreen(Presenter *p) {
-    if (p->directDraw->SetCooperativeLevel(p->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
+    if (p->directDraw->SetCooperativeLevel(p->window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) !=
+            DD_OK ||
         p->directDraw->SetDisplayMode(640, 480, 16, 0, 0) != DD_OK)
         return FALSE;
     DDSURFACEDESC2 desc;
@@ -159,8 +162,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR commandLine, int) {
     RECT frame = {100, 100, 100 + kWindowWidth, 100 + kWindowHeight};
     AdjustWindowRect(&frame, WS_OVERLAPPEDWINDOW, FALSE);
     p.window = CreateWindowExA(0, "GradientClass", "Gradient", WS_OVERLAPPEDWINDOW, frame.left,
-                               frame.top, frame.right - frame.left, frame.bottom - frame.top,
-                               NULL, NULL, instance, NULL);
+                               frame.top, frame.right - frame.left, frame.bottom - frame.top, NULL,
+                               NULL, instance, NULL);
     if (!p.window)
         return 2;
     ShowWindow(p.window, SW_SHOW);
