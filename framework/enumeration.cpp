@@ -1,25 +1,267 @@
-// Look-ups over the driver, mode, device and z-buffer format tables.
+// DirectDraw drivers, display modes, Direct3D devices and z-buffer formats:
+// the enumeration that fills the tables of ShellState once at start, and the
+// look-ups over them.
 #include "framework/enumeration.h"
 
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
+#include "framework/startup.h"
 
 #include <stdio.h>
 #include <string.h>
 
-// Provisional until the enumeration lands: the primary display driver alone,
-// with no modes and no devices, so that the start-up can go on.
+// Free-memory figures above this are reduced by it: what the driver keeps for itself.
+#define D3DFE_VIDEO_MEMORY_RESERVE 32768
+
+// Copies a name cut to the field (its first size - 1 characters) and terminated.
+static void D3DFECopyName(char *field, size_t size, const char *text) {
+    snprintf(field, size, "%s", text ? text : "");
+}
+
+BOOL WINAPI EnumDriversCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context,
+                                HMONITOR monitor) {
+    ShellStateRecord &s = ShellState;
+    if (s.driverCount >= D3DFE_MAX_DRIVERS) {
+        OutputDebugStringA("Kalvex *WARNING* : Reached maximum number of DirectDraw drivers.\n\n");
+        return FALSE;
+    }
+    IDirectDraw7 *directDraw = NULL;
+    if (FAILED(DirectDrawCreateEx(guid, (LPVOID *)&directDraw, IID_IDirectDraw7, NULL)))
+        return TRUE;
+    DDCAPS hardware, emulation;
+    memset(&hardware, 0, sizeof(hardware));
+    memset(&emulation, 0, sizeof(emulation));
+    hardware.dwSize = sizeof(hardware);
+    emulation.dwSize = sizeof(emulation);
+    if (FAILED(directDraw->GetCaps(&hardware, &emulation))) {
+        directDraw->Release();
+        return TRUE;
+    }
+    DriverInfo &driver = s.drivers[s.driverCount];
+    memset(&driver, 0, sizeof(driver));
+    if (guid) {
+        driver.guid = *guid;
+        driver.guidPointer = &driver.guid;
+    }
+    D3DFECopyName(driver.name, sizeof(driver.name), name);
+    D3DFECopyName(driver.description, sizeof(driver.description), description);
+    driver.caps = hardware;
+    driver.canRenderWindowed =
+        (guid == NULL && (hardware.dwCaps2 & DDCAPS2_CANRENDERWINDOWED)) ? 1 : 0;
+    s.driverCount++;
+    directDraw->Release();
+    return TRUE;
+}
+
+HRESULT WINAPI EnumModesCallback(LPDDSURFACEDESC2 desc, LPVOID context) {
+    ShellStateRecord &s = ShellState;
+    int d = s.driverIndex;
+    if (s.modeCount[d] >= D3DFE_MAX_MODES) {
+        OutputDebugStringA("Kalvex *WARNING* : Reached maximum number of display modes.\n\n");
+        return DDENUMRET_CANCEL;
+    }
+    if (desc->ddpfPixelFormat.dwRGBBitCount < 16)
+        return DDENUMRET_OK;
+    DisplayMode &mode = s.modes[d][s.modeCount[d]++];
+    mode.width = desc->dwWidth;
+    mode.height = desc->dwHeight;
+    mode.bpp = desc->ddpfPixelFormat.dwRGBBitCount;
+    return DDENUMRET_OK;
+}
+
+HRESULT CALLBACK EnumDevicesCallback(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc,
+                                     LPVOID context) {
+    ShellStateRecord &s = ShellState;
+    int d = s.driverIndex;
+    if (s.deviceCount[d] >= D3DFE_MAX_DEVICES) {
+        OutputDebugStringA("Kalvex *WARNING* : Reached maximum number of D3D drivers.\n\n");
+        return D3DENUMRET_CANCEL;
+    }
+    if (IsEqualGUID(desc->deviceGUID, IID_IDirect3DNullDevice))
+        return D3DENUMRET_OK;
+    DeviceInfo &device = s.devices[d][s.deviceCount[d]];
+    memset(&device, 0, sizeof(device));
+    D3DFECopyName(device.description, sizeof(device.description), description);
+    D3DFECopyName(device.name, sizeof(device.name), name);
+    device.desc = *desc;
+    BOOL tnl = IsEqualGUID(desc->deviceGUID, IID_IDirect3DTnLHalDevice);
+    device.hardware = (tnl || IsEqualGUID(desc->deviceGUID, IID_IDirect3DHALDevice)) ? 1 : 0;
+    // "T&L" would read as a mnemonic in the Devices menu.
+    if (tnl) {
+        char *ampersand = strchr(device.name, '&');
+        if (ampersand)
+            *ampersand = 'n';
+    }
+    s.deviceCount[d]++;
+    return D3DENUMRET_OK;
+}
+
+HRESULT CALLBACK EnumZBufferCallback(LPDDPIXELFORMAT format, LPVOID context) {
+    ShellStateRecord &s = ShellState;
+    DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
+    if (device.zFormatCount >= D3DFE_MAX_ZFORMATS) {
+        OutputDebugStringA("Kalvex *WARNING* : Reached maximum number of ZBuffer formats.\n\n");
+        return D3DENUMRET_CANCEL;
+    }
+    if (!format)
+        return D3DENUMRET_CANCEL;
+    if (format->dwFlags & DDPF_ZBUFFER)
+        device.zFormats[device.zFormatCount++] = *format;
+    return D3DENUMRET_OK;
+}
+
+void D3DFEComputeFreeVideoMemory(int driver, IDirectDraw7 *directDraw) {
+    DriverInfo &info = ShellState.drivers[driver];
+    DWORD frame = D3DFEFreeVideoMemoryInfo(directDraw, DDSCAPS_PRIMARYSURFACE);
+    if (frame == 0)
+        frame = D3DFEFreeVideoMemoryInfo(directDraw, DDSCAPS_OFFSCREENPLAIN);
+    DWORD z = D3DFEFreeVideoMemoryInfo(directDraw, DDSCAPS_ZBUFFER);
+    if (z == 0)
+        z = frame;
+    if (frame > D3DFE_VIDEO_MEMORY_RESERVE)
+        frame -= D3DFE_VIDEO_MEMORY_RESERVE;
+    if (z > D3DFE_VIDEO_MEMORY_RESERVE)
+        z -= D3DFE_VIDEO_MEMORY_RESERVE;
+    info.freeFrameBufferMemory = frame;
+    info.freeZBufferMemory = z;
+    info.sharedVideoMemory = frame == z ? 1 : 0;
+}
+
+static DWORD D3DFEModeKey(const DisplayMode &mode) {
+    return mode.bpp * 1000 + mode.width + mode.height;
+}
+
+// Largest key first; equal keys keep their enumeration order.
+static void D3DFESortModes(DisplayMode *modes, int count) {
+    BOOL swapped = TRUE;
+    while (swapped) {
+        swapped = FALSE;
+        for (int i = 0; i + 1 < count; i++) {
+            if (D3DFEModeKey(modes[i]) < D3DFEModeKey(modes[i + 1])) {
+                DisplayMode t = modes[i];
+                modes[i] = modes[i + 1];
+                modes[i + 1] = t;
+                swapped = TRUE;
+            }
+        }
+    }
+}
+
+static DWORD D3DFEZFormatKey(const DDPIXELFORMAT &format) {
+    return format.dwZBufferBitDepth * 100 + format.dwStencilBitDepth;
+}
+
+// Smallest key first; equal keys keep their enumeration order.
+static void D3DFESortZFormats(DDPIXELFORMAT *formats, int count) {
+    BOOL swapped = TRUE;
+    while (swapped) {
+        swapped = FALSE;
+        for (int i = 0; i + 1 < count; i++) {
+            if (D3DFEZFormatKey(formats[i]) > D3DFEZFormatKey(formats[i + 1])) {
+                DDPIXELFORMAT t = formats[i];
+                formats[i] = formats[i + 1];
+                formats[i + 1] = t;
+                swapped = TRUE;
+            }
+        }
+    }
+}
+
+// The modes, devices and z-buffer formats of driver d; FALSE after logging why.
+static BOOL D3DFEEnumerateDriver(int d) {
+    ShellStateRecord &s = ShellState;
+    DriverInfo &driver = s.drivers[d];
+    IDirectDraw7 *directDraw = NULL;
+    if (FAILED(DirectDrawCreateEx(driver.guidPointer, (LPVOID *)&directDraw, IID_IDirectDraw7,
+                                  NULL))) {
+        D3DFEShowCursor(TRUE);
+        OutputDebugStringA("Kalvex *ERROR* : DirectDrawCreateEx() failed.\n");
+        MessageBoxA(s.window, "DirectX 7.0 is not installed\nExiting program", s.caption,
+                    MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    D3DFEComputeFreeVideoMemory(d, directDraw);
+
+    s.driverIndex = d;
+    if (FAILED(directDraw->EnumDisplayModes(0, NULL, NULL, EnumModesCallback))) {
+        OutputDebugStringA("Kalvex *ERROR* : EnumDisplayModes() failed.\n");
+        directDraw->Release();
+        return FALSE;
+    }
+    if (s.modeCount[d] == 0) {
+        OutputDebugStringA(
+            "Kalvex *ERROR* : No display modes were found for that DirectDraw device\n");
+        directDraw->Release();
+        return FALSE;
+    }
+    D3DFESortModes(s.modes[d], s.modeCount[d]);
+
+    DWORD total = D3DFETotalVideoMemoryInfo(directDraw, DDSCAPS_PRIMARYSURFACE);
+    if (total == 0)
+        total = D3DFETotalVideoMemoryInfo(directDraw, DDSCAPS_OFFSCREENPLAIN);
+    // The desktop of the primary display lives in the same memory.
+    if (d == 0)
+        total += s.screenBpp * s.screenHeight * s.screenWidth / 8;
+    driver.totalVideoMemory = total;
+
+    s.defaultMode[d] = 0;
+    for (int i = 0; i < s.modeCount[d]; i++) {
+        const DisplayMode &mode = s.modes[d][i];
+        if (mode.width == 640 && mode.height == 480 && mode.bpp == 16)
+            s.defaultMode[d] = i;
+    }
+
+    IDirect3D7 *direct3D = NULL;
+    if (FAILED(directDraw->QueryInterface(IID_IDirect3D7, (LPVOID *)&direct3D))) {
+        OutputDebugStringA("Kalvex *ERROR* : QueryInterface() failed (for IDirect3D7).\n");
+        directDraw->Release();
+        return FALSE;
+    }
+    BOOL ok = TRUE;
+    if (FAILED(direct3D->EnumDevices(EnumDevicesCallback, NULL))) {
+        OutputDebugStringA("Kalvex *ERROR* : EnumDevices() failed.\n");
+        ok = FALSE;
+    } else if (s.deviceCount[d] == 0) {
+        OutputDebugStringA("Kalvex *ERROR* : No Direct3D driver was found\n");
+        ok = FALSE;
+    }
+    for (int v = 0; ok && v < s.deviceCount[d]; v++) {
+        DeviceInfo &device = s.devices[d][v];
+        device.zFormatCount = 0;
+        s.driverIndex = d;
+        s.deviceIndex = v;
+        if (FAILED(direct3D->EnumZBufferFormats(device.desc.deviceGUID, EnumZBufferCallback,
+                                                NULL))) {
+            OutputDebugStringA("Kalvex *ERROR* : No ZBuffer format was found\n");
+            ok = FALSE;
+            break;
+        }
+        D3DFESortZFormats(device.zFormats, device.zFormatCount);
+    }
+    direct3D->Release();
+    directDraw->Release();
+    return ok;
+}
+
 BOOL D3DFEGetDirectDrawConfig(void) {
     ShellStateRecord &s = ShellState;
     memset(s.drivers, 0, sizeof(s.drivers));
+    s.driverCount = 0;
+    if (FAILED(DirectDrawEnumerateExA(EnumDriversCallback, NULL,
+                                      DDENUM_ATTACHEDSECONDARYDEVICES |
+                                          DDENUM_NONDISPLAYDEVICES))) {
+        OutputDebugStringA("Kalvex *ERROR* : DirectDrawEnumerateEx() failed.\n");
+        return FALSE;
+    }
+    memset(s.modes, 0, sizeof(s.modes));
     memset(s.modeCount, 0, sizeof(s.modeCount));
+    memset(s.devices, 0, sizeof(s.devices));
     memset(s.deviceCount, 0, sizeof(s.deviceCount));
-    memset(s.defaultMode, 0, sizeof(s.defaultMode));
-    DriverInfo &primary = s.drivers[0];
-    snprintf(primary.name, sizeof(primary.name), "%s", "display");
-    snprintf(primary.description, sizeof(primary.description), "%s", "Primary Display Driver");
-    primary.canRenderWindowed = 1;
-    s.driverCount = 1;
+    for (int d = 0; d < D3DFE_MAX_DRIVERS; d++)
+        s.defaultMode[d] = d < s.driverCount ? -1 : 0;
+    for (int d = 0; d < s.driverCount; d++)
+        if (!D3DFEEnumerateDriver(d))
+            return FALSE;
     return TRUE;
 }
 

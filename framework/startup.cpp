@@ -15,8 +15,8 @@
 #include <stdio.h>
 #include <string.h>
 
-#define D3DFE_WINDOW_STYLE                                                                         \
-    0x80CE0000 // WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX
+// 0x80CE0000: a captioned popup with a system menu, a sizing frame and a minimise box.
+#define D3DFE_WINDOW_STYLE (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX)
 #define D3DFE_MIN_SCREEN_BPP 16
 
 void D3DFESetDefaults(void) {

@@ -36,69 +36,31 @@ void WaterInit(void) {
     }
 }
 
-// A ripple's phase at a vertex is 30 d / s - 0.004 t s: the first part depends
-// only on where the vertex lies, so its sine and cosine are kept per vertex and
-// bobling table entry, and each frame needs only the angle-difference identity
-// sin(a - p) = sin a cos p - cos a sin p. An entry's values are rebuilt whenever
-// its place or scale is not the one they were made for.
-struct RippleShape {
-    double sine, cosine;
-};
-struct RippleKey {
-    float x, z, scale;
-    int built;
-};
-static RippleShape s_rippleShapes[BOBLING_TABLE_SIZE][WATER_VERTEX_COUNT];
-static RippleKey s_rippleKeys[BOBLING_TABLE_SIZE];
-
-static void BuildRippleShape(int j) {
-    const BoblingInstance &bobling = g_boblings[j];
-    // The grid's x and z never change after WaterInit, so they are read back.
-    for (int k = 0; k < WATER_VERTEX_COUNT; k++) {
-        double dx = (double)g_waterPositions[k].x - bobling.x;
-        double dz = (double)g_waterPositions[k].z - bobling.z;
-        double distance = sqrt(dx * dx + dz * dz);
-        double angle = WATER_WAVE_NUMBER * distance / bobling.scale;
-        s_rippleShapes[j][k].sine = sin(angle);
-        s_rippleShapes[j][k].cosine = cos(angle);
-    }
-    s_rippleKeys[j].x = bobling.x;
-    s_rippleKeys[j].z = bobling.z;
-    s_rippleKeys[j].scale = bobling.scale;
-    s_rippleKeys[j].built = 1;
-}
-
 void WaterUpdate(void) {
-    // Per bobling in use: its size and the sine and cosine of its phase now.
-    struct Ripple {
-        double scale, sinPhase, cosPhase;
-    } ripples[BOBLING_TABLE_SIZE];
-
     int count = g_scene.boblingCount;
     if (count < 0)
         count = 0;
     if (count > BOBLING_TABLE_SIZE)
         count = BOBLING_TABLE_SIZE;
     double t = g_scene.sceneTime;
-    for (int j = 0; j < count; j++) {
-        const BoblingInstance &bobling = g_boblings[j];
-        const RippleKey &key = s_rippleKeys[j];
-        if (!key.built || key.x != bobling.x || key.z != bobling.z || key.scale != bobling.scale)
-            BuildRippleShape(j);
-        double phase = WATER_TIME_FACTOR * t * bobling.scale;
-        ripples[j].scale = bobling.scale;
-        ripples[j].sinPhase = sin(phase);
-        ripples[j].cosPhase = cos(phase);
-    }
 
-    for (int k = WATER_VERTEX_COUNT - 1; k >= 0; k--) {
-        double h = 0.0;
-        for (int j = count - 1; j >= 0; j--) {
-            const RippleShape &shape = s_rippleShapes[j][k];
-            const Ripple &r = ripples[j];
-            h += r.scale * (shape.sine * r.cosPhase - shape.cosine * r.sinPhase);
+    // Rows and columns from the last down, boblings from the last in use down:
+    // the order of the floating-point sums is part of the surface's definition.
+    for (int b = WATER_GRID_SIDE - 1; b >= 0; b--) {
+        double x = b * WATER_SPACING - 0.5;
+        for (int i = WATER_GRID_SIDE - 1; i >= 0; i--) {
+            double z = i * WATER_SPACING - 0.5;
+            double h = 0.0;
+            for (int j = count - 1; j >= 0; j--) {
+                const BoblingInstance &bobling = g_boblings[j];
+                double dx = x - bobling.x;
+                double dz = z - bobling.z;
+                double distance = sqrt(dx * dx + dz * dz);
+                h += bobling.scale * sin(WATER_WAVE_NUMBER * distance / bobling.scale -
+                                         WATER_TIME_FACTOR * t * bobling.scale);
+            }
+            g_waterPositions[WATER_GRID_SIDE * b + i].y = (float)(WATER_HEIGHT_FACTOR * h);
         }
-        g_waterPositions[k].y = (float)(WATER_HEIGHT_FACTOR * h);
     }
 
     WaterComputeNormals();

@@ -101,8 +101,10 @@ double RippleSum(int k, double t) {
     double h = 0.0;
     for (int j = g_scene.boblingCount - 1; j >= 0; j--) {
         const BoblingInstance &b = g_boblings[j];
-        double d =
-            std::hypot(g_waterPositions[k].x - (double)b.x, g_waterPositions[k].z - (double)b.z);
+        // The grid's place of vertex 50 b + i, in double as the surface defines it.
+        double x = (k / 50) * 0.020408163 - 0.5;
+        double z = (k % 50) * 0.020408163 - 0.5;
+        double d = std::sqrt((x - b.x) * (x - b.x) + (z - b.z) * (z - b.z));
         h += b.scale * std::sin(30.0 * d / b.scale - 0.004 * t * b.scale);
     }
     return 0.006 * h;

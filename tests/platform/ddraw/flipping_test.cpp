@@ -80,6 +80,26 @@ TEST_F(FlippingTest, TheChainRotatesAndTheNewFrontIsShown) {
     DestroyWindow(window);
 }
 
+// Before a menu is drawn over full screen the chain is turned until the
+// front shows the memory it started with again.
+TEST_F(FlippingTest, FlipToGdiSurfaceBringsBackTheFirstFrontMemory) {
+    HWND window = MakeWindow(50, 50, 320, 240);
+    CreateDirectDraw();
+    IDirectDrawSurface7 *front = CreateFullScreenChain(window, 2, 16);
+    Fill(front, 0x1111);
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_NE(PixelAt(front, 0, 0), 0x1111u);
+    ASSERT_EQ(directDraw_->FlipToGDISurface(), DD_OK);
+    EXPECT_EQ(PixelAt(front, 0, 0), 0x1111u);
+    ASSERT_EQ(directDraw_->FlipToGDISurface(), DD_OK); // already there
+    EXPECT_EQ(PixelAt(front, 0, 0), 0x1111u);
+    EXPECT_EQ(front->Release(), 0u);
+    // In a window GDI always draws on the desktop: nothing to do.
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+    EXPECT_EQ(directDraw_->FlipToGDISurface(), DD_OK);
+    DestroyWindow(window);
+}
+
 TEST_F(FlippingTest, AZBufferAttachesOnceAndGoesWithItsSurface) {
     HWND window = MakeWindow(50, 50, 320, 240);
     CreateDirectDraw();

@@ -5,6 +5,7 @@
 
 #include <dsound.h>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -83,6 +84,24 @@ TEST_F(AudioDeviceTest, TheDiskDriverRecordsALoopingBuffer) {
     ASSERT_LT(first, samples.size());
     for (size_t i = first; i < samples.size(); ++i)
         ASSERT_EQ(samples[i], 16384) << "at sample " << i;
+}
+
+TEST_F(AudioDeviceTest, WithoutADisplaySoundRunsOnTheDummyDriver) {
+    // As in an unattended offscreen run: no display and no driver named.
+    std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    std::string wayland = std::getenv("WAYLAND_DISPLAY") ? std::getenv("WAYLAND_DISPLAY") : "";
+    unsetenv("DISPLAY");
+    unsetenv("WAYLAND_DISPLAY");
+    unsetenv("SDL_AUDIODRIVER");
+    IDirectSound *directSound = nullptr;
+    EXPECT_EQ(DirectSoundCreate(nullptr, &directSound, nullptr), DS_OK);
+    EXPECT_STREQ(SDL_GetCurrentAudioDriver(), "dummy");
+    if (directSound)
+        directSound->Release();
+    if (!display.empty())
+        setenv("DISPLAY", display.c_str(), 1);
+    if (!wayland.empty())
+        setenv("WAYLAND_DISPLAY", wayland.c_str(), 1);
 }
 
 TEST_F(AudioDeviceTest, ADriverThatCannotOpenIsNoSoundCard) {

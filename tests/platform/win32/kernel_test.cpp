@@ -1,6 +1,7 @@
 // System version, registry, debug output, modules and string helpers as a
 // machine profile describes them.
 #include "platform/testing/test_api.h"
+#include "platform/win32/test_hooks.h"
 
 #include <windows.h>
 
@@ -148,6 +149,24 @@ TEST(MessageBoxes, AreRecordedAndAnsweredFromTheScriptThenWithTheDefault) {
     EXPECT_EQ(boxes[0].type, static_cast<UINT>(MB_ICONWARNING | MB_OKCANCEL));
     EXPECT_EQ(boxes[1].owner, nullptr);
     EXPECT_EQ(boxes[1].caption, "Kalvex");
+}
+
+// An unattended run without a display: the box is one block on stderr and
+// is answered with its default button at once.
+TEST(MessageBoxes, WithoutDisplayGoToStderrAndNeverBlock) {
+    platform::test::Reset();
+    platform::win32::ResetMessageBoxes(false);
+    ::testing::internal::CaptureStderr();
+    int answer = MessageBoxA(nullptr, "Rendering has failed\nAborting program", "BOBLING",
+                             MB_ICONERROR);
+    int proposal = MessageBoxA(nullptr, "Switch?", nullptr, MB_ICONWARNING | MB_OKCANCEL);
+    std::string written = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(answer, IDOK);
+    EXPECT_EQ(proposal, IDOK);
+    EXPECT_EQ(written, "[BOBLING]\nRendering has failed\nAborting program\n[OK] -> OK\n"
+                       "[Error]\nSwitch?\n[OK] [Cancel] -> OK\n");
+    EXPECT_TRUE(platform::test::MessageBoxes().empty());
+    platform::test::Reset();
 }
 
 TEST(Cursor, ShowCursorKeepsADisplayCountAndClipCanBeFreed) {

@@ -103,8 +103,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     platform::test::Reset();
-    // The log would be most of the output; only failures are printed.
-    std::freopen("/dev/null", "w", stderr);
 
     textrel_test::RecordingDevice device;
     device.textureFormats = {Format(0xF800, 0x07E0, 0x001F, 0),
