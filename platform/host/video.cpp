@@ -3,6 +3,7 @@
 // blank.
 #include "platform/host/host.h"
 #include "platform/host/video.h"
+#include "platform/host/window.h"
 #include "platform/testing/machine_profile.h"
 
 #include <SDL.h>
@@ -48,6 +49,11 @@ bool EnsureVideo() {
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     return StartVideo();
+}
+
+void ShutDownVideo() {
+    DestroyAllHostWindows();
+    SDL_Quit();
 }
 
 bool HasDisplay() {

@@ -45,6 +45,6 @@ int main(int argc, char **argv) {
         commandLine += argv[i];
     }
     int exitCode = WinMain(GetModuleHandleA(nullptr), nullptr, commandLine.data(), SW_SHOWDEFAULT);
-    SDL_Quit();
+    platform::host::ShutDownVideo();
     return exitCode;
 }

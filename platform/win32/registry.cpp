@@ -43,6 +43,12 @@ const std::map<std::string, RegistryValue> *FindProfileKey(const std::string &pa
     return nullptr;
 }
 
+bool IsPredefinedRoot(HKEY key) {
+    auto value = reinterpret_cast<uintptr_t>(key);
+    return value >= reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT) &&
+           value <= reinterpret_cast<uintptr_t>(HKEY_CLASSES_ROOT) + 6;
+}
+
 const std::string *OpenKeyPath(HKEY key) {
     if (key == HKEY_LOCAL_MACHINE) {
         static const std::string root;
@@ -67,6 +73,9 @@ LONG WINAPI RegOpenKeyExA(HKEY key, LPCSTR subKey, DWORD options, REGSAM desired
         return ERROR_INVALID_PARAMETER;
     *result = nullptr;
     const std::string *parent = OpenKeyPath(key);
+    // The other predefined roots exist but hold nothing on this machine.
+    if (!parent && IsPredefinedRoot(key))
+        return ERROR_FILE_NOT_FOUND;
     if (!parent)
         return ERROR_INVALID_HANDLE;
     std::string path = NormalisedPath(*parent + "\\" + (subKey ? subKey : ""));

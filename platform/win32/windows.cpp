@@ -260,19 +260,13 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     if (!window)
         return FALSE;
     BOOL wasVisible = window->visible;
-    switch (command) {
-    case SW_HIDE:
+    if (command == SW_HIDE) {
         if (wasVisible) {
             window->visible = false;
             platform::host::ShowHostWindow(handle, false);
             SendMessageA(handle, WM_SHOWWINDOW, FALSE, 0);
         }
         return wasVisible;
-    case SW_MINIMIZE:
-    case SW_SHOWMINIMIZED:
-        break;
-    default:
-        break;
     }
     if (!wasVisible) {
         window->visible = true;

@@ -195,6 +195,27 @@ TEST_F(StartupTest, ApplicationSeesItsCommandLineAndTheDefaultChoice) {
     EXPECT_EQ(ShellState.bufferingMode, 1) << "the options override the application";
 }
 
+TEST_F(StartupTest, FixedWindowLosesItsSizingFrame) {
+    struct Case {
+        DWORD preferences;
+        DWORD style;
+    } cases[] = {{0, 0x80CE0000}, {D3DFE_FIXED_WINDOW, 0x80CA0000}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.preferences);
+        SetUp();
+        LONG styleWhileRunning = 0;
+        fake_app::Get().onStart = [&] {
+            D3DFEConfigure("App", nullptr, nullptr, nullptr, c.preferences);
+        };
+        fake_app::Get().onFrame = [&](int) {
+            styleWhileRunning = GetWindowLongA(ShellState.window, GWL_STYLE);
+        };
+        EXPECT_EQ(Run(Machine(), "-AUTOKILL_TIME=0"), D3DFE_AUTOKILL_EXIT_CODE);
+        EXPECT_EQ(ShellState.windowStyle, c.style);
+        EXPECT_EQ((DWORD)styleWhileRunning & WS_THICKFRAME, c.style & WS_THICKFRAME);
+    }
+}
+
 TEST_F(StartupTest, OverlongCommandLineIsCutForTheApplication) {
     std::string line(600, 'a');
     line += " -AUTOKILL_TIME=0";

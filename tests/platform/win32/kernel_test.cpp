@@ -157,8 +157,8 @@ TEST(MessageBoxes, WithoutDisplayGoToStderrAndNeverBlock) {
     platform::test::Reset();
     platform::win32::ResetMessageBoxes(false);
     ::testing::internal::CaptureStderr();
-    int answer = MessageBoxA(nullptr, "Rendering has failed\nAborting program", "BOBLING",
-                             MB_ICONERROR);
+    int answer =
+        MessageBoxA(nullptr, "Rendering has failed\nAborting program", "BOBLING", MB_ICONERROR);
     int proposal = MessageBoxA(nullptr, "Switch?", nullptr, MB_ICONWARNING | MB_OKCANCEL);
     std::string written = ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(answer, IDOK);
