@@ -10,3 +10,5 @@ BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, 
 void D3DFEReleaseAll(void);
 // Releases the texture table's surfaces and forgets the format choice.
 void D3DFEReleaseTextures(void);
+// Confines the cursor to the window's client area.
+void D3DFEClipCursorToClient(void);

@@ -230,8 +230,8 @@ static BOOL D3DFEEnumerateDriver(int d) {
         device.zFormatCount = 0;
         s.driverIndex = d;
         s.deviceIndex = v;
-        if (FAILED(direct3D->EnumZBufferFormats(device.desc.deviceGUID, EnumZBufferCallback,
-                                                NULL))) {
+        if (FAILED(
+                direct3D->EnumZBufferFormats(device.desc.deviceGUID, EnumZBufferCallback, NULL))) {
             OutputDebugStringA("Kalvex *ERROR* : No ZBuffer format was found\n");
             ok = FALSE;
             break;
@@ -247,9 +247,9 @@ BOOL D3DFEGetDirectDrawConfig(void) {
     ShellStateRecord &s = ShellState;
     memset(s.drivers, 0, sizeof(s.drivers));
     s.driverCount = 0;
-    if (FAILED(DirectDrawEnumerateExA(EnumDriversCallback, NULL,
-                                      DDENUM_ATTACHEDSECONDARYDEVICES |
-                                          DDENUM_NONDISPLAYDEVICES))) {
+    if (FAILED(
+            DirectDrawEnumerateExA(EnumDriversCallback, NULL,
+                                   DDENUM_ATTACHEDSECONDARYDEVICES | DDENUM_NONDISPLAYDEVICES))) {
         OutputDebugStringA("Kalvex *ERROR* : DirectDrawEnumerateEx() failed.\n");
         return FALSE;
     }

@@ -139,7 +139,7 @@ int ConvertPixels(const DDSURFACEDESC2 &locked, DWORD bitCount, const PixelShift
     return 1;
 }
 
-void Warn(const char *text) {
+void Log(const char *text) {
     OutputDebugStringA(text);
 }
 
@@ -169,37 +169,37 @@ int CurrentDeviceIsHardware() {
 
 int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **texture) {
     if (!ShellState.directDraw || !ShellState.device) {
-        Warn("Kalvex *ERROR* : DirectDraw/Direct3D are NOT initialised -> Can't load texture.\n");
+        Log("Kalvex *ERROR* : DirectDraw/Direct3D are NOT initialised -> Can't load texture.\n");
         return 0;
     }
     if (!texture) {
-        Warn("Kalvex *WARNING* : Invalid texture surface pointer.\n");
+        Log("Kalvex *WARNING* : Invalid texture surface pointer.\n");
         return 0;
     }
     if (!name || strlen(name) > D3DFE_MAX_TEXTURE_NAME) {
-        Warn("Kalvex *WARNING* : Texture name missing or too long.\n");
+        Log("Kalvex *WARNING* : Texture name missing or too long.\n");
         *texture = NULL;
         return 0;
     }
     if (TextureTable.opaqueFormat == -1) {
         if (!D3DFEFindTextureFormats(ShellState.device)) {
-            Warn("Kalvex *WARNING* : No texture format supported.\n");
+            Log("Kalvex *WARNING* : No texture format supported.\n");
             *texture = NULL;
             return 0;
         }
         if (TextureTable.opaqueFormat == -1) {
-            Warn("Kalvex *WARNING* : No Opaque format supported.\n");
+            Log("Kalvex *WARNING* : No Opaque format supported.\n");
             *texture = NULL;
             return 0;
         }
     }
     if (TextureTable.textureCount >= D3DFE_MAX_TEXTURES) {
-        Warn("Kalvex *WARNING* : Reached maximum number of textures.\n");
+        Log("Kalvex *WARNING* : Reached maximum number of textures.\n");
         *texture = NULL;
         return 0;
     }
     if (translucent && TextureTable.translucentFormat == -1) {
-        Warn("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
+        Log("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
              "opaque.\n");
         translucent = 0;
     }
@@ -238,14 +238,14 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     const DWORD bitCount = format.pixelFormat.dwRGBBitCount;
     DWORD required = bitCount * width * height / 8;
     if (D3DFEFreeVideoMemoryInfo(ShellState.directDraw, DDSCAPS_TEXTURE) < required) {
-        Warn("Kalvex *WARNING* : Not enough memory to allocate texture.\n");
+        Log("Kalvex *WARNING* : Not enough memory to allocate texture.\n");
         held.Release();
         *texture = NULL;
         return 0;
     }
     if (translucent && (held.alpha.info.bmWidth != held.main.info.bmWidth ||
                         held.alpha.info.bmHeight != held.main.info.bmHeight)) {
-        Warn("Kalvex *WARNING* : Dimensions of texture and translucent texture do not match.\n");
+        Log("Kalvex *WARNING* : Dimensions of texture and translucent texture do not match.\n");
         held.Release();
         *texture = NULL;
         return 0;
@@ -260,7 +260,7 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
              (unsigned)width, (unsigned)height, (unsigned)CountBits(pf.dwRBitMask),
              (unsigned)CountBits(pf.dwGBitMask), (unsigned)CountBits(pf.dwBBitMask),
              (unsigned)alphaBits, (unsigned)required);
-    Warn(line);
+    Log(line);
 
     PixelShifts shifts;
     shifts.red = ShiftFor(pf.dwRBitMask, format.redBits);
@@ -279,7 +279,7 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     if (ShellState.directDraw->CreateSurface(&desc, &held.systemSurface, NULL) != DD_OK ||
         !held.systemSurface) {
         held.systemSurface = NULL;
-        Warn("Kalvex *WARNING* : Failed to create texture surface.\n");
+        Log("Kalvex *WARNING* : Failed to create texture surface.\n");
         held.Release();
         *texture = NULL;
         return 0;
@@ -289,7 +289,7 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     memset(&locked, 0, sizeof(locked));
     locked.dwSize = sizeof(locked);
     if (held.systemSurface->Lock(NULL, &locked, 0, NULL) != DD_OK) {
-        Warn("Kalvex *WARNING* : Failed to lock texture surface.\n");
+        Log("Kalvex *WARNING* : Failed to lock texture surface.\n");
         held.Release();
         *texture = NULL;
         return 0;
@@ -297,9 +297,9 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     int converted =
         ConvertPixels(locked, bitCount, shifts, held.main, translucent ? &held.alpha : NULL);
     if (held.systemSurface->Unlock(NULL) != DD_OK)
-        Warn("Kalvex *WARNING* : Unlock() failed.\n");
+        Log("Kalvex *WARNING* : Unlock() failed.\n");
     if (!converted) {
-        Warn("Kalvex : Unknown pixel format\n");
+        Log("Kalvex : Unknown pixel format\n");
         held.Release();
         return 0;
     }
@@ -313,13 +313,13 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     IDirectDrawSurface7 **entry = &TextureTable.textures[TextureTable.textureCount];
     if (ShellState.directDraw->CreateSurface(&desc, entry, NULL) != DD_OK || !*entry) {
         *entry = NULL;
-        Warn("Kalvex *WARNING* : CreateSurface() (video memory texture surface)failed.\n");
+        Log("Kalvex *WARNING* : CreateSurface() (video memory texture surface)failed.\n");
         held.Release();
         *texture = NULL;
         return 0;
     }
     if (ShellState.device->Load(*entry, NULL, held.systemSurface, NULL, 0) != D3D_OK) {
-        Warn("Kalvex *WARNING* : Load() failed.\n");
+        Log("Kalvex *WARNING* : Load() failed.\n");
         (*entry)->Release();
         *entry = NULL;
         held.Release();

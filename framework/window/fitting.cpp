@@ -1,17 +1,266 @@
-// Fitting a configuration to the machine, and the window rectangle.
+// Fitting a requested configuration to the machine (driver, full screen or
+// window, mode, depth buffer, buffering, device), the video-memory estimates
+// behind it, the window rectangle for a client size, and making GDI output
+// visible over a full-screen display.
 #include "framework/window/fitting.h"
 
+#include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
+#include "framework/startup.h"
+
+#include <stdio.h>
+#include <string.h>
 
 // The client area never starts above this line before the frame is added.
 #define D3DFE_CLIENT_TOP_MIN 38
 
-// Provisional until the fitting checks land: every configuration is accepted
-// as it is.
+DWORD D3DFEBitDepthFlag(DWORD bits) {
+    switch (bits) {
+    case 1:
+        return DDBD_1;
+    case 2:
+        return DDBD_2;
+    case 4:
+        return DDBD_4;
+    case 8:
+        return DDBD_8;
+    case 16:
+        return DDBD_16;
+    case 24:
+        return DDBD_24;
+    case 32:
+        return DDBD_32;
+    default:
+        return 0;
+    }
+}
+
+// The depth of z-buffer format f of a driver's device; 0 when there is no such format.
+static DWORD D3DFEZBitDepth(int driver, int device, int format) {
+    const ShellStateRecord &s = ShellState;
+    if (driver < 0 || driver >= D3DFE_MAX_DRIVERS || device < 0 || device >= D3DFE_MAX_DEVICES)
+        return 0;
+    const DeviceInfo &info = s.devices[driver][device];
+    if (format < 0 || format >= info.zFormatCount || format >= D3DFE_MAX_ZFORMATS)
+        return 0;
+    return info.zFormats[format].dwZBufferBitDepth;
+}
+
+int D3DFECheckWindowMemory(int driver, DWORD width, DWORD height, int zBuffer, DWORD zBits) {
+    const ShellStateRecord &s = ShellState;
+    if (width > s.maxWindowWidth || height > s.maxWindowHeight) {
+        OutputDebugStringA("Kalvex *WARNING* : Window dimensions exceeds maximums.\n");
+        return 0;
+    }
+    if (s.preferences & D3DFE_NO_MEMORY_CHECK)
+        return 1;
+    const DriverInfo &info = s.drivers[driver];
+    DWORD window = s.screenBpp * width * height / 8;
+    DWORD z = width * height * zBits / 8;
+    if (zBuffer) {
+        if (info.sharedVideoMemory) {
+            if (window + z <= info.freeFrameBufferMemory)
+                return 1;
+            OutputDebugStringA("Kalvex *WARNING* : Not enough memory for Z-Buffer.\n");
+            return 0;
+        }
+        if (z > info.freeZBufferMemory) {
+            OutputDebugStringA("Kalvex *WARNING* : Not enough memory for Z-Buffer.\n");
+            return 0;
+        }
+    }
+    if (window <= info.freeFrameBufferMemory)
+        return 1;
+    OutputDebugStringA("Kalvex *WARNING* : Not enough memory for window surface.\n");
+    return 0;
+}
+
+int D3DFECheckModeMemory(int driver, DWORD width, DWORD height, DWORD bpp, int zBuffer, DWORD zBits,
+                         int buffers, DWORD totalMemory, DWORD freeZBufferMemory) {
+    const ShellStateRecord &s = ShellState;
+    if (s.preferences & D3DFE_NO_MEMORY_CHECK)
+        return 1;
+    DWORD frame = width * height * bpp * (DWORD)buffers / 8;
+    DWORD z = width * height * zBits / 8;
+    if (s.drivers[driver].sharedVideoMemory) {
+        if (zBuffer) {
+            if (frame + z <= totalMemory)
+                return 1;
+            OutputDebugStringA("Kalvex *WARNING* : Not enough memory for Z-Buffer.\n");
+            return 0;
+        }
+    } else if (zBuffer && z > freeZBufferMemory) {
+        OutputDebugStringA("Kalvex *WARNING* : Not enough memory for Z-Buffer.\n");
+        return 0;
+    }
+    if (frame <= totalMemory)
+        return 1;
+    OutputDebugStringA("Kalvex *WARNING* : Not enough memory for frame buffer.\n");
+    return 0;
+}
+
+// A correction the user confirms; anything but OK refuses it.
+static BOOL D3DFEConfirm(const char *text, UINT icon) {
+    return MessageBoxA(ShellState.window, text, ShellState.caption, MB_OKCANCEL | icon) == IDOK;
+}
+
+// Like D3DFEConfirm, over a full screen: the cursor is shown for the box.
+static BOOL D3DFEConfirmWithCursor(const char *text) {
+    D3DFEShowCursor(TRUE);
+    BOOL ok = D3DFEConfirm(text, MB_ICONWARNING);
+    D3DFEShowCursor(FALSE);
+    return ok;
+}
+
+static int D3DFERefuse(void) {
+    ShellState.renderingActive = 1;
+    ShellState.notReady = 0;
+    return 0;
+}
+
+// The device a driver starts with: T&L HAL, else HAL, else the first.
+static int D3DFEPreferredDevice(int driver) {
+    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
+    if (device < 0)
+        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
+    return device < 0 ? 0 : device;
+}
+
+// A request that names no entry of the tables cannot be checked against them.
+static BOOL D3DFEValidRequest(int driver, int mode, int device) {
+    const ShellStateRecord &s = ShellState;
+    return driver >= 0 && driver < s.driverCount && mode >= 0 && mode < s.modeCount[driver] &&
+           device >= 0 && device < s.deviceCount[driver];
+}
+
 int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
                                  int *zFormat, int *buffering, int *device, int fromModesMenu) {
-    ShellState.notReady = 0;
+    ShellStateRecord &s = ShellState;
+    int a = *driver, b = *fullScreen, c = *mode, z = *zBuffer, f = *zFormat, d = *buffering,
+        e = *device;
+    char text[D3DFE_MESSAGE_BUFFER_SIZE];
+
+    s.notReady = 1;
+    if (s.fullScreen || s.displayChanged)
+        s.renderingActive = 0;
+    if (!D3DFEValidRequest(a, c, e) || s.driverIndex < 0 || s.driverIndex >= s.driverCount)
+        return D3DFERefuse();
+
+    // Entering full screen from a window: the mode that matches the window.
+    if (b && !s.fullScreen && !fromModesMenu) {
+        c = D3DFEFindMode(a, s.windowWidth, s.windowHeight, s.screenBpp);
+        if (c < 0)
+            c = s.defaultMode[a];
+    }
+
+    // A mode of the Modes menu in a window sizes the window, when it can.
+    if (!b && fromModesMenu) {
+        const DisplayMode &chosen = s.modes[a][c];
+        if (chosen.bpp != s.screenBpp) {
+            snprintf(text, sizeof(text),
+                     "Your current GDI colour depth is %u bpp\nand does not correspond to the "
+                     "selected resolution.\nTherefore you can not set this resolution in Window "
+                     "Mode.\nSelect OK to set this resolution in FullScreen mode.",
+                     (unsigned)s.screenBpp);
+            if (!D3DFEConfirm(text, MB_ICONWARNING))
+                return D3DFERefuse();
+            b = 1;
+        } else if (D3DFECheckWindowMemory(a, chosen.width, chosen.height, z,
+                                          D3DFEZBitDepth(a, e, f))) {
+            s.windowWidth = chosen.width;
+            s.windowHeight = chosen.height;
+            D3DFEComputeWindowRect();
+        } else {
+            if (!D3DFEConfirm("Your current GDI memory is not enough to set this window "
+                              "size.\nSelect OK to enter FullScreen mode.",
+                              MB_ICONWARNING))
+                return D3DFERefuse();
+            b = 1;
+        }
+    }
+
+    // Leaving a full-screen-only driver for a window: back to the primary driver.
+    if (!s.drivers[s.driverIndex].canRenderWindowed && !b) {
+        D3DFEShowCursor(TRUE);
+        if (s.directDraw) {
+            int internalChange = s.internalChange;
+            s.internalChange = 1;
+            s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
+            s.internalChange = internalChange;
+        }
+        s.renderingActive = 0;
+        a = 0;
+    }
+
+    if (a != s.driverIndex) {
+        c = s.defaultMode[a];
+        e = D3DFEPreferredDevice(a);
+    }
+
+    if (!s.drivers[a].canRenderWindowed && !s.fullScreen) {
+        if (!D3DFEConfirm("This display driver requires a FullScreen mode.\nPress OK to enter "
+                          "FullScreen mode\n",
+                          MB_ICONINFORMATION))
+            return D3DFERefuse();
+        b = 1;
+    } else if (!b) {
+        if (s.windowWidth > s.screenWidth)
+            s.windowWidth = s.screenWidth;
+        if (s.windowHeight > s.screenHeight)
+            s.windowHeight = s.screenHeight;
+    }
+
+    if (b && s.devices[a][e].hardware) {
+        const DisplayMode &safe = s.modes[a][s.defaultMode[a]];
+        DWORD renderDepths = s.devices[a][e].desc.dwDeviceRenderBitDepth;
+        if (!(D3DFEBitDepthFlag(s.modes[a][c].bpp) & renderDepths)) {
+            snprintf(text, sizeof(text),
+                     "This 3D device does not support this color depth.\nPress OK to use safe "
+                     "mode (%u*%u*%u)",
+                     (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
+            if (!D3DFEConfirmWithCursor(text))
+                return D3DFERefuse();
+            c = s.defaultMode[a];
+        }
+        const DisplayMode &chosen = s.modes[a][c];
+        if (!D3DFECheckModeMemory(a, chosen.width, chosen.height, chosen.bpp, z,
+                                  D3DFEZBitDepth(a, e, f), d, s.drivers[a].totalVideoMemory,
+                                  s.drivers[a].freeZBufferMemory)) {
+            snprintf(text, sizeof(text),
+                     "Not enough memory to set this display mode with this 3D device.\nPress OK "
+                     "to use safe mode (%u*%u*%u)",
+                     (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
+            if (!D3DFEConfirmWithCursor(text))
+                return D3DFERefuse();
+            c = s.defaultMode[a];
+            d = 2;
+        }
+    }
+
+    if (!b) {
+        DWORD renderDepths = s.devices[a][e].desc.dwDeviceRenderBitDepth;
+        if (!(D3DFEBitDepthFlag(s.screenBpp) & renderDepths) || s.screenBpp < 16) {
+            snprintf(text, sizeof(text),
+                     "GDI color depth (%d bpp) is not supported by this D3D device.\n",
+                     (int)s.screenBpp);
+            OutputDebugStringA(text);
+            D3DFEShowCursor(TRUE);
+            D3DFEShowGDI();
+            MessageBoxA(s.window, text, s.caption, MB_OK | MB_ICONWARNING);
+            D3DFEShowCursor(FALSE);
+            return D3DFERefuse();
+        }
+    }
+
+    *driver = a;
+    *fullScreen = b;
+    *mode = c;
+    *buffering = d;
+    *device = e;
+    if (s.fullScreen)
+        s.renderingActive = 1;
+    s.notReady = 0;
     return 1;
 }
 
@@ -30,4 +279,53 @@ void D3DFEComputeWindowRect(void) {
     s.frameHeight = (DWORD)(rect.bottom - rect.top + 1);
     s.borderWidth = s.frameWidth - s.windowWidth;
     s.borderHeight = s.frameHeight - s.windowHeight;
+}
+
+// A full-screen-only driver leaves the screen to GDI: a black picture with "Paused".
+static void D3DFEPaintPaused(void) {
+    ShellStateRecord &s = ShellState;
+    RECT area;
+    GetClientRect(s.window, &area);
+    POINT origin = {0, 0};
+    ClientToScreen(s.window, &origin);
+    SetRect(&area, origin.x, origin.y, origin.x + area.right + 1, origin.y + area.bottom + 1);
+    if (s.fullScreen && s.driverIndex != 0 && s.modeIndex >= 0 &&
+        s.modeIndex < s.modeCount[s.driverIndex]) {
+        const DisplayMode &mode = s.modes[s.driverIndex][s.modeIndex];
+        SetRect(&area, 0, 0, (int)mode.width, (int)mode.height);
+    }
+    HDC dc = GetWindowDC(s.window);
+    if (!dc)
+        return;
+    HGDIOBJ oldPen = SelectObject(dc, GetStockObject(NULL_PEN));
+    HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(BLACK_BRUSH));
+    int oldMode = SetBkMode(dc, TRANSPARENT);
+    COLORREF oldColour = SetTextColor(dc, RGB(255, 255, 255));
+    Rectangle(dc, area.left, area.top, area.right, area.bottom);
+    const char *paused = "Paused";
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, paused, (int)strlen(paused), &size);
+    TextOutA(dc, (area.right - size.cx) / 2, (area.bottom - size.cy) / 2, paused,
+             (int)strlen(paused));
+    SetTextColor(dc, oldColour);
+    SetBkMode(dc, oldMode);
+    SelectObject(dc, oldBrush);
+    SelectObject(dc, oldPen);
+    ReleaseDC(s.window, dc);
+}
+
+void D3DFEShowGDI(void) {
+    ShellStateRecord &s = ShellState;
+    if (s.backBuffer && s.directDraw && FAILED(s.directDraw->FlipToGDISurface()))
+        OutputDebugStringA("Kalvex *WARNING* : FlipToGDISurface() failed.\n");
+    if (!s.window)
+        return;
+    if (s.driverIndex >= 0 && s.driverIndex < s.driverCount &&
+        !s.drivers[s.driverIndex].canRenderWindowed)
+        D3DFEPaintPaused();
+    int internalChange = s.internalChange;
+    s.internalChange = 1;
+    DrawMenuBar(s.window);
+    RedrawWindow(s.window, NULL, NULL, RDW_FRAME);
+    s.internalChange = internalChange;
 }

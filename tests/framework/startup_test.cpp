@@ -81,8 +81,23 @@ TEST_F(StartupTest, EveryStartupFailureReportsOnceAndEndsWithExitCodeZero) {
          MB_ICONERROR,
          false,
          false},
-        {"secondary driver wanted on a single-driver machine",
+        {"only 8-bit display modes",
+         [](platform::MachineProfile &m) {
+             platform::DriverProfile driver;
+             driver.modesGiven = true;
+             driver.modes = {{640, 480, 8}, {800, 600, 8}};
+             m.drivers = {driver};
+         },
          nullptr,
+         {"Kalvex *ERROR* : No display modes were found for that DirectDraw device\n",
+          "Kalvex *ERROR* : D3DFEGetDirectDrawConfig() failed.\n"},
+         {"DirectDraw configuration does not match minimal requirements"},
+         false,
+         MB_ICONERROR,
+         false,
+         false},
+        {"secondary driver wanted on a single-driver machine",
+         [](platform::MachineProfile &m) { m.drivers = {platform::DriverProfile()}; },
          [] { D3DFEConfigure("App", nullptr, nullptr, nullptr, D3DFE_SECONDARY); },
          {"Kalvex *ERROR* : No secondary device exists so it can't be forced On!\n"},
          {"Secondary device has been selected in the User Preferences\nbut no secondary device "
@@ -267,6 +282,8 @@ TEST_F(StartupTest, QuitInTheMiddleOfABatchLeavesTheRestQueued) {
     MSG left;
     ASSERT_TRUE(PeekMessageA(&left, nullptr, 0, 0, PM_REMOVE));
     EXPECT_EQ(left.message, (UINT)(WM_USER + 2));
+    // This quit message did not come from the end of the window: release what is left.
+    D3DFEShutDown();
 }
 
 TEST_F(StartupTest, FailedFrameIsReportedAndEndsTheProgram) {

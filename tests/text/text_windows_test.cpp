@@ -33,6 +33,7 @@ INSTANTIATE_TEST_SUITE_P(
         PrintCase{"FullLineThenLineFeed", 5, 4, {"abcde\nf"}, {"abcde", "", "f"}},
         // A word as long as the line is not moved: it fills the line and goes on.
         PrintCase{"LongWordIsNotMoved", 5, 4, {"a abcdefg"}, {"a abc", "defg"}},
+        PrintCase{"WordOfWidthMinusOneIsNotMoved", 5, 4, {"a abcd"}, {"a abc", "d"}},
         PrintCase{
             "ScrollsOldestLineAway", 10, 3, {"one\ntwo\nthree\nfour"}, {"two", "three", "four"}},
         // Printing appends where the last print stopped.

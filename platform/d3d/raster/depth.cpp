@@ -33,7 +33,8 @@ void QuantizeSpan(Span *span, uint32_t largest) {
     for (int i = 0; i < span->count; ++i) {
         const float z = span->z[i];
         const float clamped = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f; // NaN reads as 0
-        span->depth[i] = static_cast<uint32_t>(clamped * scale + 0.5f);
+        // Through int32 (exact below 2^24) so that the loop vectorises.
+        span->depth[i] = static_cast<uint32_t>(static_cast<int32_t>(clamped * scale + 0.5f));
     }
 }
 
