@@ -226,7 +226,6 @@ static BOOL D3DFECreateZBuffer(DWORD width, DWORD height) {
     desc.ddsCaps.dwCaps =
         DDSCAPS_ZBUFFER | (device.hardware ? DDSCAPS_VIDEOMEMORY : DDSCAPS_SYSTEMMEMORY);
     HRESULT result = s.directDraw->CreateSurface(&desc, &s.zBuffer, NULL);
-    fprintf(stderr, "DEBUGZ %x size %u flags %x bits %u count %d\n", (unsigned)result, (unsigned)desc.ddpfPixelFormat.dwSize, (unsigned)desc.ddpfPixelFormat.dwFlags, (unsigned)desc.ddpfPixelFormat.dwZBufferBitDepth, device.zFormatCount);
     if (FAILED(result)) {
         if (D3DFEOutOfMemory(result))
             return D3DFESetupFailure(

@@ -18,8 +18,7 @@ static void D3DFECopyName(char *field, size_t size, const char *text) {
     snprintf(field, size, "%s", text ? text : "");
 }
 
-BOOL WINAPI EnumDriversCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID context,
-                                HMONITOR monitor) {
+BOOL WINAPI EnumDriversCallback(GUID *guid, LPSTR description, LPSTR name, LPVOID, HMONITOR) {
     ShellStateRecord &s = ShellState;
     if (s.driverCount >= D3DFE_MAX_DRIVERS) {
         OutputDebugStringA("Kalvex *WARNING* : Reached maximum number of DirectDraw drivers.\n\n");
@@ -53,7 +52,7 @@ BOOL WINAPI EnumDriversCallback(GUID *guid, LPSTR description, LPSTR name, LPVOI
     return TRUE;
 }
 
-HRESULT WINAPI EnumModesCallback(LPDDSURFACEDESC2 desc, LPVOID context) {
+HRESULT WINAPI EnumModesCallback(LPDDSURFACEDESC2 desc, LPVOID) {
     ShellStateRecord &s = ShellState;
     int d = s.driverIndex;
     if (s.modeCount[d] >= D3DFE_MAX_MODES) {
@@ -69,8 +68,7 @@ HRESULT WINAPI EnumModesCallback(LPDDSURFACEDESC2 desc, LPVOID context) {
     return DDENUMRET_OK;
 }
 
-HRESULT CALLBACK EnumDevicesCallback(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc,
-                                     LPVOID context) {
+HRESULT CALLBACK EnumDevicesCallback(LPSTR description, LPSTR name, LPD3DDEVICEDESC7 desc, LPVOID) {
     ShellStateRecord &s = ShellState;
     int d = s.driverIndex;
     if (s.deviceCount[d] >= D3DFE_MAX_DEVICES) {
@@ -96,7 +94,7 @@ HRESULT CALLBACK EnumDevicesCallback(LPSTR description, LPSTR name, LPD3DDEVICED
     return D3DENUMRET_OK;
 }
 
-HRESULT CALLBACK EnumZBufferCallback(LPDDPIXELFORMAT format, LPVOID context) {
+HRESULT CALLBACK EnumZBufferCallback(LPDDPIXELFORMAT format, LPVOID) {
     ShellStateRecord &s = ShellState;
     DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
     if (device.zFormatCount >= D3DFE_MAX_ZFORMATS) {

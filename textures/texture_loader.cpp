@@ -200,7 +200,7 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
     }
     if (translucent && TextureTable.translucentFormat == -1) {
         Log("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
-             "opaque.\n");
+            "opaque.\n");
         translucent = 0;
     }
     const TextureFormatInfo &format =

@@ -7,6 +7,7 @@
 #include "framework/shell_state.h"
 #include "framework/startup.h"
 #include "framework/window/commands.h"
+#include "framework/window/fitting.h"
 
 #include <stdio.h>
 
@@ -131,6 +132,7 @@ LRESULT CALLBACK D3DFEWindowProc(HWND window, UINT message, WPARAM wParam, LPARA
     case WM_ENTERMENULOOP:
         if (s.fullScreen) {
             D3DFESetMenuCooperativeLevel(DDSCL_NORMAL);
+            D3DFEShowGDI();
             ClipCursor(NULL);
             D3DFEShowCursor(TRUE);
         }

@@ -168,6 +168,9 @@ void Deliver(const host::Event &event) {
         }
         break;
     case host::EventKind::FocusGained:
+        // An exclusive full-screen program gets its display mode back first,
+        // so that its lost surfaces can be restored.
+        ddraw::OnWindowActivated(event.window);
         ActivateProgram(true);
         break;
     case host::EventKind::FocusLost:

@@ -1,10 +1,16 @@
 // The program as a user starts it: offscreen, silent, on a machine profile.
 #include <gtest/gtest.h>
 
+#include <ctype.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -58,6 +64,56 @@ TEST(Program, AutoKillRunEndsAfter21Frames) {
     EXPECT_TRUE(EndsWith(run.log, "Kalvex AUTOKILL : 21 frames elapsed, quitting application\n"
                                   "Kalvex : End of program\n"))
         << run.log;
+}
+
+TEST(Program, AutoKillTimeZeroPresentsOneFrame) {
+    ProgramRun run = RunProgram("desktop_32bpp.json", "-AUTOKILL_TIME=0");
+    EXPECT_EQ(run.exitCode, 555 & 0xFF);
+    EXPECT_TRUE(EndsWith(run.log, "Kalvex AUTOKILL : 1 frames elapsed, quitting application\n"
+                                  "Kalvex : End of program\n"))
+        << run.log;
+}
+
+// A capture directory given in lower case reaches the file through the
+// upper-cased, backslash-ended prefix the options make of it.
+TEST(Program, CaptureRunWritesOneBitmapOfTheChosenFrame) {
+    char pattern[] = "/tmp/shotsXXXXXX";
+    ASSERT_NE(mkdtemp(pattern), nullptr);
+    std::string directory = pattern;
+    for (char &c : directory)
+        c = (char)tolower((unsigned char)c);
+    ASSERT_EQ(rename(pattern, directory.c_str()), 0);
+
+    ProgramRun run =
+        RunProgram("desktop_32bpp.json", "-AUTOKILL_TIME=30 -CAPTURE=10 -CAPTURE_DIR=" + directory);
+    EXPECT_EQ(run.exitCode, 555 & 0xFF);
+    EXPECT_TRUE(EndsWith(run.log, "Kalvex AUTOKILL : 31 frames elapsed, quitting application\n"
+                                  "Kalvex : End of program\n"))
+        << run.log;
+    EXPECT_NE(run.log.find("Kalvex : Screen capture successful\n"), std::string::npos) << run.log;
+
+    std::ifstream file(directory + "/Screen00.bmp", std::ios::binary);
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(file)), {});
+    ASSERT_GE(bytes.size(), 54u);
+    EXPECT_EQ(bytes[0], 'B');
+    EXPECT_EQ(bytes[1], 'M');
+    // 640 x 480 at three bytes a pixel.
+    EXPECT_EQ(bytes.size(), 54u + 640u * 3u * 480u);
+    EXPECT_EQ(access((directory + "/Screen01.bmp").c_str(), F_OK), -1);
+    std::string command = "rm -rf '" + directory + "'";
+    EXPECT_EQ(system(command.c_str()), 0);
+}
+
+// The surface creations show their box before they log.
+TEST(Program, BackBufferShortageShowsTheBoxThenLogs) {
+    ProgramRun run = RunProgram("back_buffer_out_of_memory.json", "");
+    EXPECT_EQ(run.exitCode, 0);
+    size_t box = run.log.find("Not enough memory to create back buffer\nPlease restart the "
+                              "program with a lower window size");
+    size_t line = run.log.find("Kalvex *ERROR* : CreateSurface() failed (Back buffer).\n");
+    ASSERT_NE(box, std::string::npos) << run.log;
+    ASSERT_NE(line, std::string::npos) << run.log;
+    EXPECT_LT(box, line);
 }
 
 } // namespace

@@ -46,6 +46,8 @@ protected:
         s.modeIndex = s.defaultMode[0];
         s.deviceIndex = 0;
         s.bufferingMode = 2;
+        s.zBufferOn = 0;
+        s.zFormatIndex = 0;
         s.vsync = 1;
         strcpy(s.caption, "Test caption");
         platform::test::ClearDebugOutput();

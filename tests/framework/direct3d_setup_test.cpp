@@ -268,4 +268,29 @@ TEST_F(SetupTest, ReleaseTakesEverythingDownOnceAndFreeViewMatchesInitView) {
     EXPECT_EQ(fake_app::Count("FreeView"), 2);
 }
 
+// The framework's menus go; the application's popups it had borrowed stay alive.
+TEST_F(SetupTest, ReleaseKeepsTheApplicationsPopups) {
+    Prepare();
+    HMENU appMenu = CreateMenu();
+    HMENU file = CreatePopupMenu();
+    HMENU recent = CreatePopupMenu();
+    HMENU scene = CreatePopupMenu();
+    AppendMenuA(recent, MF_STRING, 40100, "One");
+    AppendMenuA(file, MF_POPUP, (UINT_PTR)recent, "Recent");
+    AppendMenuA(scene, MF_STRING, 40010, "Next step");
+    AppendMenuA(appMenu, MF_POPUP, (UINT_PTR)file, "&File");
+    AppendMenuA(appMenu, MF_POPUP, (UINT_PTR)scene, "&Scene");
+    ShellState.appMenu = appMenu;
+    for (int round = 0; round < 2; round++) {
+        SCOPED_TRACE(round);
+        ASSERT_TRUE(Initialise());
+        EXPECT_NE(ShellState.menuBar, nullptr);
+        D3DFEReleaseAll();
+        EXPECT_EQ(ShellState.menuBar, nullptr);
+        EXPECT_EQ(GetMenuItemCount(scene), 1);
+        EXPECT_EQ(GetMenuItemCount(recent), 1);
+    }
+    DestroyMenu(appMenu);
+}
+
 } // namespace

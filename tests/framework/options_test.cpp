@@ -138,6 +138,9 @@ TEST_F(OptionsTest, ValueOptionsAcceptOnlyTheirValues) {
         {"-SETTING=-1", 2, 0, 0, 0, -1, -1, 0, 20},
         {"-AUTOKILL_TIME=100", 2, 0, 0, 0, -1, -1, 1, 100},
         {"-XWIDTH=5 -XBUFFER=1", 2, 0, 0, 0, -1, -1, 0, 20},
+        // Junk values leave their targets alone; a number out of the set clears the depth.
+        {"-BUFFER=x -DEPTH= -STENCIL=8x", 2, 0, 8, 0, -1, -1, 0, 20},
+        {"-BPP=32 -BPP=7", 2, 0, 0, 0, -1, -1, 0, 20},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.commandLine);
@@ -198,6 +201,8 @@ TEST_F(OptionsTest, SizeOptionsChooseAModeInFullScreenAndASizeInAWindow) {
         {"-FULLSCREEN -WIDTH=800", 3, 640, 480, 0},
         {"-WIDTH=800", 3, 800, 480, 1},
         {"-WIDTH=3000 -HEIGHT=2000", 3, 3000, 2000, 1},
+        // Split at its dash, a negative width has no value.
+        {"-WIDTH=-5", 3, 640, 480, 1},
         {"", 3, 640, 480, 1},
     };
     for (const Case &c : cases) {

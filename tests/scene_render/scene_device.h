@@ -59,16 +59,23 @@ protected:
     void TearDown() override {
         if (viewReady)
             FreeView();
+        viewReady = false;
         ReleaseTextures();
-        for (IUnknown *object : {static_cast<IUnknown *>(device), static_cast<IUnknown *>(zBuffer),
-                                 static_cast<IUnknown *>(target), static_cast<IUnknown *>(direct3D),
-                                 static_cast<IUnknown *>(directDraw)})
-            if (object)
-                object->Release();
+        ReleaseObject(&device);
+        ReleaseObject(&zBuffer);
+        ReleaseObject(&target);
+        ReleaseObject(&direct3D);
+        ReleaseObject(&directDraw);
         std::memset(&ShellState, 0, sizeof(ShellState));
         g_scene = savedScene_;
         std::memcpy(g_boblings, savedBoblings_, sizeof(g_boblings));
         platform::test::Reset();
+    }
+
+    template <typename T> static void ReleaseObject(T **object) {
+        if (*object)
+            (*object)->Release();
+        *object = nullptr;
     }
 
     // The framework empties its texture table before every rebuild.
@@ -177,6 +184,13 @@ protected:
         copy.assign(vertices, vertices + count);
         buffer->Unlock();
         return copy;
+    }
+
+    // The water as lit, from buffer 1 after a frame of step 3, which prepares nothing.
+    std::vector<D3DTLVERTEX> LitWater() {
+        g_scene.step = 3;
+        Render();
+        return Vertices(g_scene.waterBuffer1, WATER_VERTEX_COUNT);
     }
 
 private:

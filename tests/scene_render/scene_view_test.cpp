@@ -92,20 +92,13 @@ TEST_F(SceneView, SettingCountComesBackAfterEveryRebuild) {
     EXPECT_EQ(g_scene.transparency, 0);
 }
 
-// The water as lit, from buffer 1 after a frame of step 3, which prepares nothing.
-std::vector<D3DTLVERTEX> LitWater(SceneDeviceTest *test) {
-    g_scene.step = 3;
-    test->Render();
-    return SceneDeviceTest::Vertices(g_scene.waterBuffer1, WATER_VERTEX_COUNT);
-}
-
 bool SameVertex(const D3DTLVERTEX &a, const D3DTLVERTEX &b) {
     return std::memcmp(&a, &b, sizeof(a)) == 0;
 }
 
 TEST_F(SceneView, TwoPassStepsCopySpecularIntoTheSecondBuffersDiffuse) {
     ASSERT_TRUE(StartView(160, 120));
-    const std::vector<D3DTLVERTEX> lit = LitWater(this);
+    const std::vector<D3DTLVERTEX> lit = LitWater();
     ASSERT_EQ(lit.size(), size_t(WATER_VERTEX_COUNT));
     for (int step : {0, 5}) {
         g_scene.step = step;
@@ -125,7 +118,7 @@ TEST_F(SceneView, TwoPassStepsCopySpecularIntoTheSecondBuffersDiffuse) {
 
 TEST_F(SceneView, StepFourPremultipliesTheFirstBuffersDiffuse) {
     ASSERT_TRUE(StartView(160, 120));
-    std::vector<D3DTLVERTEX> expected = LitWater(this);
+    std::vector<D3DTLVERTEX> expected = LitWater();
     PremultiplyDiffuse(expected.data(), WATER_VERTEX_COUNT);
     g_scene.step = 4;
     Render();

@@ -1,8 +1,10 @@
 // Depth: the interpolated z (0..1) as an integer of the buffer's precision,
 // compared with the stored value by the z function.
+#include "platform/d3d/raster/lanes.h"
 #include "platform/d3d/raster/stages.h"
 
 #include <algorithm>
+#include <type_traits>
 
 namespace platform::d3d::raster {
 namespace {
@@ -29,12 +31,13 @@ void QuantizeSpan(Span *span, uint32_t largest) {
             span->depth[i] = Quantize(span->z[i], largest);
         return;
     }
-    const float scale = static_cast<float>(largest);
-    for (int i = 0; i < span->count; ++i) {
-        const float z = span->z[i];
-        const float clamped = z > 0.0f ? (z < 1.0f ? z : 1.0f) : 0.0f; // NaN reads as 0
-        // Through int32 (exact below 2^24) so that the loop vectorises.
-        span->depth[i] = static_cast<uint32_t>(static_cast<int32_t>(clamped * scale + 0.5f));
+    const __m128 scale = _mm_set1_ps(static_cast<float>(largest)), half = _mm_set1_ps(0.5f);
+    const __m128 low = _mm_setzero_ps(), high = _mm_set1_ps(1.0f);
+    for (int i = 0; i < LaneCount(span->count); i += 4) {
+        // NaN reads as 0; through int32, exact below 2^24.
+        const __m128 clamped = ClampLanes(_mm_load_ps(span->z + i), low, high);
+        _mm_store_si128(reinterpret_cast<__m128i *>(span->depth + i),
+                        _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(clamped, scale), half)));
     }
 }
 
@@ -42,10 +45,12 @@ template <typename Word, DWORD Func> void Compare(const DepthView &depth, int sh
     const Word *row =
         reinterpret_cast<const Word *>(depth.bits + static_cast<ptrdiff_t>(span->y) * depth.pitch) +
         span->x;
+    // 16-bit words compare as int32 (both sides fit), which vectorises.
+    using Value = std::conditional_t<sizeof(Word) == 2, int32_t, uint32_t>;
     const uint32_t mask = depth.zMask;
     for (int i = 0; i < span->count; ++i) {
-        const uint32_t stored = (static_cast<uint32_t>(row[i]) & mask) >> shift;
-        const uint32_t incoming = span->depth[i];
+        const auto stored = static_cast<Value>((static_cast<uint32_t>(row[i]) & mask) >> shift);
+        const auto incoming = static_cast<Value>(span->depth[i]);
         bool pass = true;
         switch (Func) {
         case D3DCMP_NEVER:
@@ -104,9 +109,9 @@ template <typename Word> void Store(const DepthView &depth, int shift, const Spa
         span->x;
     const uint32_t keep = ~depth.zMask;
     for (int i = 0; i < span->count; ++i) {
-        if (span->live[i])
-            row[i] = static_cast<Word>((static_cast<uint32_t>(row[i]) & keep) |
-                                       (span->depth[i] << shift));
+        const auto stored =
+            static_cast<Word>((static_cast<uint32_t>(row[i]) & keep) | (span->depth[i] << shift));
+        row[i] = span->live[i] ? stored : row[i];
     }
 }
 

@@ -1,17 +1,23 @@
 // Attribute interpolation: depth linear in screen space, colours and texture
 // coordinates perspective-correct through the interpolated 1/w.
+#include "platform/d3d/raster/lanes.h"
 #include "platform/d3d/raster/stages.h"
 
 namespace platform::d3d::raster {
 namespace {
 
-// Fills out[i] with the plane's value at pixel (x + i, y).
+// Fills out[i] with the plane's value at pixel (x + i, y), four lanes at a
+// time (the lanes past the span are scratch): base + step * i, as in scalar.
 void Evaluate(const Plane &plane, const Triangle &t, int x, int y, int count, float *out) {
     const double start = plane.at0 + plane.dx * (x - t.x0) + plane.dy * (y - t.y0);
-    const float base = static_cast<float>(start);
-    const float step = static_cast<float>(plane.dx);
-    for (int i = 0; i < count; ++i)
-        out[i] = base + step * static_cast<float>(i);
+    const __m128 base = _mm_set1_ps(static_cast<float>(start));
+    const __m128 step = _mm_set1_ps(static_cast<float>(plane.dx));
+    __m128 index = _mm_setr_ps(0, 1, 2, 3);
+    const __m128 four = _mm_set1_ps(4);
+    for (int i = 0; i < LaneCount(count); i += 4) {
+        _mm_store_ps(out + i, _mm_add_ps(base, _mm_mul_ps(step, index)));
+        index = _mm_add_ps(index, four);
+    }
 }
 
 } // namespace
@@ -34,12 +40,13 @@ void InterpolateSpan(const Triangle &t, bool wantSpecular, bool wantTexture, Spa
         return;
     alignas(32) float w[kSpanMax];
     Evaluate(t.rhw, t, x, y, n, w);
-    for (int i = 0; i < n; ++i)
-        w[i] = 1.0f / w[i];
+    const __m128 one = _mm_set1_ps(1.0f);
+    for (int i = 0; i < LaneCount(n); i += 4)
+        _mm_store_ps(w + i, _mm_div_ps(one, _mm_load_ps(w + i)));
     for (int j = 0; j < count; ++j) {
         float *values = targets[wanted[j]];
-        for (int i = 0; i < n; ++i)
-            values[i] *= w[i];
+        for (int i = 0; i < LaneCount(n); i += 4)
+            _mm_store_ps(values + i, _mm_mul_ps(_mm_load_ps(values + i), _mm_load_ps(w + i)));
     }
 }
 

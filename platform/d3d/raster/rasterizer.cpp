@@ -49,7 +49,7 @@ void ShadeSpan(const RasterState &state, const RasterTarget &target, const Trian
     InterpolateSpan(triangle, needs.specular, needs.texture, span);
     if (depthTest) {
         TestDepth(state, target.depth, span);
-        if (std::find(span->live, span->live + span->count, 1) == span->live + span->count)
+        if (!std::memchr(span->live, 1, static_cast<size_t>(span->count)))
             return;
     }
     CombineStages(state, triangle.minifying, span);

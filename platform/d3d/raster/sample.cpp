@@ -1,5 +1,6 @@
 // Texture sampling: texel centres at (i + 0.5) / size, point or bilinear
 // filtering, and WRAP, MIRROR or CLAMP addressing applied to every tap.
+#include "platform/d3d/raster/lanes.h"
 #include "platform/d3d/raster/pixel_formats.h"
 #include "platform/d3d/raster/stages.h"
 
@@ -10,17 +11,17 @@ namespace {
 
 // Texel space is kept within a range where float-to-int is defined; NaN
 // samples texel 0.
-float Tame(float s) {
-    constexpr float kLimit = 1 << 28;
-    if (!(s > -kLimit))
-        return s != s ? 0.0f : -kLimit;
-    return s < kLimit ? s : kLimit;
+__m128 TameLanes(__m128 s) {
+    const __m128 limit = _mm_set1_ps(1 << 28), lowest = _mm_set1_ps(-(1 << 28));
+    const __m128 number = _mm_and_ps(s, _mm_cmpord_ps(s, s)); // NaN becomes 0
+    return ClampLanes(number, lowest, limit);
 }
 
-// floor() of a tamed value, without a library call.
-int FloorToInt(float s) {
-    const int truncated = static_cast<int>(s);
-    return s < static_cast<float>(truncated) ? truncated - 1 : truncated;
+// floor() of tamed values: truncation, one less where that rounded up.
+__m128i FloorLanes(__m128 s) {
+    const __m128i truncated = _mm_cvttps_epi32(s);
+    const __m128 roundedUp = _mm_cmplt_ps(s, _mm_cvtepi32_ps(truncated));
+    return _mm_add_epi32(truncated, _mm_castps_si128(roundedUp));
 }
 
 int Address(int i, int size, DWORD mode) {
@@ -69,26 +70,48 @@ Addressing MakeAddressing(DWORD mode, int size) {
                 mode != D3DTADDRESS_BORDER};
 }
 
-// Two ARGB texels mixed with weight f/256 of the second, rounded.
-uint32_t Lerp(uint32_t a, uint32_t b, uint32_t f) {
-    const uint32_t g = 256 - f;
-    const uint32_t redBlue =
-        (((a & 0x00FF00FF) * g + (b & 0x00FF00FF) * f + 0x00800080) >> 8) & 0x00FF00FF;
-    const uint32_t alphaGreen =
-        (((a >> 8) & 0x00FF00FF) * g + ((b >> 8) & 0x00FF00FF) * f + 0x00800080) & 0xFF00FF00;
-    return redBlue | alphaGreen;
+// Power-of-two wrapping on both axes, the common case, as plain masks.
+struct Masked {
+    int mask;
+    int operator()(int i) const { return i & mask; }
+};
+
+// The four taps mixed first across (weight fx/256 of the right ones), then
+// down (fy/256 of the bottom one), each step rounded: per 16-bit lane
+// (a * (256 - f) + b * f + 128) >> 8, which never exceeds 16 bits.
+uint32_t Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight,
+                  uint32_t fx, uint32_t fy) {
+    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const auto widen = [&](uint32_t upper, uint32_t lower) {
+        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(upper)),
+                                                    _mm_cvtsi32_si128(static_cast<int>(lower))),
+                                 zero);
+    };
+    const auto mix = [&](__m128i a, __m128i b, uint32_t f) {
+        const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
+        const __m128i complement = _mm_set1_epi16(static_cast<short>(256 - f));
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, complement),
+                                          _mm_add_epi16(_mm_mullo_epi16(b, weight), round));
+        return _mm_srli_epi16(sum, 8);
+    };
+    // Lanes 0-3 the top row, 4-7 the bottom row.
+    const __m128i rows = mix(widen(topLeft, bottomLeft), widen(topRight, bottomRight), fx);
+    const __m128i mixed = mix(rows, _mm_unpackhi_epi64(rows, rows), fy);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
 }
 
 // Texel-space coordinates of the span in 1/256 texel (the loop the
 // compiler vectorises), for point sampling at the texel under the sample or
 // bilinear filtering around it.
 void TexelCoordinates(const Span *span, const ColourView &t, float offset, int *s, int *q) {
-    const float width = static_cast<float>(t.width) * 256.0f,
-                height = static_cast<float>(t.height) * 256.0f;
-    const float shift = offset * 256.0f;
-    for (int i = 0; i < span->count; ++i) {
-        s[i] = FloorToInt(Tame(span->u[i] * width - shift));
-        q[i] = FloorToInt(Tame(span->v[i] * height - shift));
+    const __m128 width = _mm_set1_ps(static_cast<float>(t.width) * 256.0f),
+                 height = _mm_set1_ps(static_cast<float>(t.height) * 256.0f);
+    const __m128 shift = _mm_set1_ps(offset * 256.0f);
+    for (int i = 0; i < LaneCount(span->count); i += 4) {
+        const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(span->u + i), width), shift);
+        const __m128 v = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(span->v + i), height), shift);
+        _mm_store_si128(reinterpret_cast<__m128i *>(s + i), FloorLanes(TameLanes(u)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(q + i), FloorLanes(TameLanes(v)));
     }
 }
 
@@ -103,11 +126,9 @@ void Unpack(const uint32_t *texels, Span *span) {
     }
 }
 
-template <PixelFormat Format> void SamplePoint(const StageState &stage, Span *span) {
-    const ColourView &t = *stage.texture;
+template <PixelFormat Format, typename Address>
+void SamplePoint(const ColourView &t, Address addressU, Address addressV, Span *span) {
     const uint32_t *table = BytesPerPixel(Format) == 2 ? WideningTable(Format) : nullptr;
-    const Addressing addressU = MakeAddressing(stage.addressU, t.width);
-    const Addressing addressV = MakeAddressing(stage.addressV, t.height);
     alignas(32) int s[kSpanMax], q[kSpanMax];
     alignas(32) uint32_t texels[kSpanMax];
     TexelCoordinates(span, t, 0.0f, s, q);
@@ -118,11 +139,9 @@ template <PixelFormat Format> void SamplePoint(const StageState &stage, Span *sp
 }
 
 // Bilinear weights in 1/256 steps between the four taps around the sample.
-template <PixelFormat Format> void SampleBilinear(const StageState &stage, Span *span) {
-    const ColourView &t = *stage.texture;
+template <PixelFormat Format, typename Address>
+void SampleBilinear(const ColourView &t, Address addressU, Address addressV, Span *span) {
     const uint32_t *table = BytesPerPixel(Format) == 2 ? WideningTable(Format) : nullptr;
-    const Addressing addressU = MakeAddressing(stage.addressU, t.width);
-    const Addressing addressV = MakeAddressing(stage.addressV, t.height);
     alignas(32) int s[kSpanMax], q[kSpanMax];
     alignas(32) uint32_t texels[kSpanMax];
     TexelCoordinates(span, t, 0.5f, s, q);
@@ -136,20 +155,29 @@ template <PixelFormat Format> void SampleBilinear(const StageState &stage, Span 
                        fy = static_cast<uint32_t>(q[i] & 0xFF);
         const int x0 = addressU(sx), x1 = addressU(sx + 1);
         const int y0 = addressV(sy), y1 = addressV(sy + 1);
-        const uint32_t top =
-            Lerp(Fetch<Format>(t, table, x0, y0), Fetch<Format>(t, table, x1, y0), fx);
-        const uint32_t bottom =
-            Lerp(Fetch<Format>(t, table, x0, y1), Fetch<Format>(t, table, x1, y1), fx);
-        texels[i] = Lerp(top, bottom, fy);
+        texels[i] =
+            Bilinear(Fetch<Format>(t, table, x0, y0), Fetch<Format>(t, table, x1, y0),
+                     Fetch<Format>(t, table, x0, y1), Fetch<Format>(t, table, x1, y1), fx, fy);
     }
     Unpack(texels, span);
 }
 
-template <PixelFormat Format> void SampleFormat(const StageState &stage, bool linear, Span *span) {
+template <PixelFormat Format, typename Address>
+void SampleWith(const ColourView &t, Address addressU, Address addressV, bool linear, Span *span) {
     if (linear)
-        SampleBilinear<Format>(stage, span);
+        SampleBilinear<Format>(t, addressU, addressV, span);
     else
-        SamplePoint<Format>(stage, span);
+        SamplePoint<Format>(t, addressU, addressV, span);
+}
+
+template <PixelFormat Format> void SampleFormat(const StageState &stage, bool linear, Span *span) {
+    const ColourView &t = *stage.texture;
+    const Addressing addressU = MakeAddressing(stage.addressU, t.width);
+    const Addressing addressV = MakeAddressing(stage.addressV, t.height);
+    if (addressU.mask && addressV.mask)
+        SampleWith<Format>(t, Masked{t.width - 1}, Masked{t.height - 1}, linear, span);
+    else
+        SampleWith<Format>(t, addressU, addressV, linear, span);
 }
 
 } // namespace

@@ -158,9 +158,39 @@ void Operate(DWORD op, const float *x, const float *y, const StageInputs &in, in
     }
 }
 
+// The single-stage states almost every draw uses, without the general path's
+// argument arrays: an untextured stage that passes its diffuse through, and
+// the texel modulating the diffuse with the texel's alpha. The products are
+// the general path's, factor for factor, so the results are the same.
+bool CombineFast(const RasterState &state, bool minifying, Span *span) {
+    const StageState &stage = state.stages[0];
+    if (stage.colourOp == D3DTOP_DISABLE || state.stages[1].colourOp != D3DTOP_DISABLE)
+        return stage.colourOp == D3DTOP_DISABLE;
+    if (!stage.texture)
+        return OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) &&
+               (stage.alphaOp == D3DTOP_DISABLE ||
+                OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+    const bool modulate = stage.colourOp == D3DTOP_MODULATE && stage.colourArg1 == D3DTA_TEXTURE &&
+                          (stage.colourArg2 == D3DTA_CURRENT || stage.colourArg2 == D3DTA_DIFFUSE);
+    const bool texelAlpha = stage.alphaOp == D3DTOP_SELECTARG1 && stage.alphaArg1 == D3DTA_TEXTURE;
+    if (!modulate || !texelAlpha)
+        return false;
+    SampleTexture(stage, minifying, span);
+    const int n = span->count;
+    for (int i = 0; i < n; ++i) {
+        span->r[i] = span->tr[i] * span->r[i] * (1.0f / 255.0f);
+        span->g[i] = span->tg[i] * span->g[i] * (1.0f / 255.0f);
+        span->b[i] = span->tb[i] * span->b[i] * (1.0f / 255.0f);
+        span->a[i] = span->ta[i];
+    }
+    return true;
+}
+
 } // namespace
 
 void CombineStages(const RasterState &state, bool minifying, Span *span) {
+    if (CombineFast(state, minifying, span))
+        return;
     const int n = span->count;
     alignas(32) float diffuse[4][kSpanMax];
     alignas(32) float factor[4][kSpanMax];

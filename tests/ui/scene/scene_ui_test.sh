@@ -1,0 +1,157 @@
+#!/bin/sh
+# Drives the demonstration on its own Xvfb server with xdotool and checks,
+# after every command and rebuild, that the program runs and that a screen
+# capture (F12) still shows the pond: the rock wall at the top, blue water
+# below and yellow boblings on it.
+#   scene_ui_test.sh <bobling> <capture directory>
+set -u
+program=$1
+shots=$2
+rm -rf "$shots"
+mkdir -p "$shots"
+
+number=80
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+done
+display=":$number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
+xvfb=$!
+pid=
+trap 'kill "$xvfb" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
+tries=0
+while [ ! -e "/tmp/.X11-unix/X$number" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
+    sleep 0.1
+done
+export DISPLAY="$display"
+
+log="$shots/bobling.log"
+BOBLING_ENABLE_REFERENCE_DEVICE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 \
+    "$program" -CAPTURE_DIR="$shots" 2>"$log" &
+pid=$!
+
+failures=0
+fail() {
+    echo "FAIL $1"
+    failures=$((failures + 1))
+}
+
+# How often the log says $1 (its lines do not always end with a line feed).
+count() {
+    grep -o "$1" "$log" | wc -l
+}
+
+# Waits until the log has grown by a line matching $1 (a grep pattern)
+# beyond the first $2 matches.
+wait_for() {
+    tries=0
+    while [ "$(count "$1")" -le "$2" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 200 ] || ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+}
+
+tries=0
+while [ -z "$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 150 ] && { echo "no window"; cat "$log"; exit 1; }
+    sleep 0.1
+done
+window=$(xdotool search --pid "$pid" | head -n 1)
+wait_for "Initialising D3D" 0 || { echo "Direct3D never set up"; cat "$log"; exit 1; }
+sleep 1
+
+keys() {
+    xdotool windowfocus "$window" 2>/dev/null
+    for key in "$@"; do
+        xdotool key --window "$window" "$key"
+        sleep 0.15
+    done
+}
+
+shot=0
+# capture <what>: F12, then checks the new capture shows the pond.
+capture() {
+    before=$(count "Screen capture successful")
+    keys F12
+    if ! wait_for "Screen capture successful" "$before"; then
+        fail "$1: no capture"
+        return
+    fi
+    file=$(ls -t "$shots"/Screen*.bmp | head -n 1)
+    cp "$file" "$shots/$(printf '%02d' $shot)_$(echo "$1" | tr ' +' '__').bmp"
+    shot=$((shot + 1))
+    # Mean colour of the lower half (water) and the share of yellow pixels.
+    stats=$(convert "$file" -crop 100%x50%+0+240 -format "%[fx:int(255*mean.r)] %[fx:int(255*mean.b)]" info:)
+    red=${stats% *}
+    blue=${stats#* }
+    yellow=$(convert "$file" -fx "(r>0.6 && g>0.6 && b<0.35) ? 1 : 0" -format "%[fx:int(10000*mean)]" info:)
+    if [ "$blue" -le "$red" ] || [ "$yellow" -lt 20 ]; then
+        fail "$1: capture does not show the pond (water red $red blue $blue, yellow $yellow/10000)"
+    else
+        echo "ok   $1 (water red $red blue $blue, yellow $yellow/10000)"
+    fi
+}
+
+capture "start"
+for step in 1 2 3 4 5 0; do
+    keys F2
+    capture "F2 to step $step"
+done
+keys ctrl+a ctrl+a ctrl+a ctrl+a
+capture "Ctrl+A to five boblings"
+keys ctrl+t
+capture "Ctrl+T opaque water"
+keys ctrl+t F3
+capture "F3 help off"
+keys F3
+
+rebuilds=$(count "Initialising D3D")
+# The Devices menu: driver, separator, RGB Emulation, the reference device.
+keys alt d Down Down Down Return
+if wait_for "Initialising D3D" "$rebuilds"; then
+    sleep 1
+    capture "device switch"
+else
+    fail "device switch from the menu rebuilt nothing"
+fi
+
+rebuilds=$(count "Initialising D3D")
+# The Modes menu: Full Screen, separator, then the modes; the second is 640x480x16.
+keys alt m Down Down Down Return
+if wait_for "Initialising D3D" "$rebuilds"; then
+    sleep 1
+    capture "mode switch"
+else
+    fail "mode switch from the menu rebuilt nothing"
+fi
+
+for what in "Alt+Enter to full screen" "Alt+Enter back to the window"; do
+    rebuilds=$(count "Initialising D3D")
+    keys alt+Return
+    if wait_for "Initialising D3D" "$rebuilds"; then
+        sleep 1
+        capture "$what"
+    else
+        fail "$what rebuilt nothing"
+    fi
+done
+
+kill -0 "$pid" 2>/dev/null || fail "the program ended early"
+keys Escape
+tries=0
+while kill -0 "$pid" 2>/dev/null; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && { fail "Escape did not end the program"; break; }
+    sleep 0.1
+done
+pid=
+grep -q "ERROR" "$log" && fail "errors in the log: $(grep ERROR "$log" | head -n 3)"
+
+[ "$failures" -eq 0 ] || { echo "$failures failure(s); captures and log in $shots"; exit 1; }
+echo "the scene came back intact after every command and rebuild"
