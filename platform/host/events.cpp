@@ -173,6 +173,26 @@ void PushKeyEvent(HWND window, EventKind kind, int key, unsigned modifiers) {
     SDL_PushEvent(&sdl);
 }
 
+void PushMouseEvent(HWND window, EventKind kind, int x, int y, int button) {
+    SDL_Event sdl{};
+    if (kind == EventKind::MouseMove) {
+        sdl.type = SDL_MOUSEMOTION;
+        sdl.motion.windowID = SdlIdOfWindow(window);
+        sdl.motion.x = x;
+        sdl.motion.y = y;
+    } else if (kind == EventKind::MouseDown || kind == EventKind::MouseUp) {
+        sdl.type = kind == EventKind::MouseDown ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        sdl.button.windowID = SdlIdOfWindow(window);
+        sdl.button.button = static_cast<Uint8>(button);
+        sdl.button.state = kind == EventKind::MouseDown ? SDL_PRESSED : SDL_RELEASED;
+        sdl.button.x = x;
+        sdl.button.y = y;
+    } else {
+        return;
+    }
+    SDL_PushEvent(&sdl);
+}
+
 void PushDesktopChanged() {
     if (!EnsureVideo())
         return;

@@ -48,6 +48,8 @@ bool PollEvent(Event *event);
 void PushWindowEvent(HWND window, EventKind kind, int x = 0, int y = 0);
 void PushKeyEvent(HWND window, EventKind kind, int key, unsigned modifiers);
 void PushDesktopChanged();
+// A mouse event at x, y in SDL window coordinates (button for Down and Up).
+void PushMouseEvent(HWND window, EventKind kind, int x, int y, int button = 1);
 
 // Drops every waiting SDL event.
 void DiscardEvents();

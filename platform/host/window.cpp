@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <utility>
 
 namespace platform::host {
 namespace {
@@ -58,6 +59,31 @@ public:
     ClientPixels Client() { return client_.View(); }
     ClientPixels MenuBar() { return menuBar_.View(); }
 
+    void SetOverlays(std::vector<MenuOverlay> overlays) { overlays_ = std::move(overlays); }
+
+    // A window point mapped into the client pixels (through the scaling in
+    // an emulated mode); false outside the picture.
+    bool PicturePoint(int x, int y, int *clientX, int *clientY) const {
+        SDL_Rect placement = ClientPlacementInWindow();
+        if (placement.w <= 0 || placement.h <= 0 || x < placement.x || y < placement.y ||
+            x >= placement.x + placement.w || y >= placement.y + placement.h)
+            return false;
+        *clientX =
+            static_cast<int>(static_cast<int64_t>(x - placement.x) * client_.width / placement.w);
+        *clientY =
+            static_cast<int>(static_cast<int64_t>(y - placement.y) * client_.height / placement.h);
+        return true;
+    }
+
+    // Menu coordinates of a window point (see MenuPointFromWindowPoint).
+    bool MenuPoint(int x, int y, int *menuX, int *menuY) const {
+        if (emulated_)
+            return PicturePoint(x, y, menuX, menuY);
+        *menuX = x;
+        *menuY = y;
+        return true;
+    }
+
     void SetGeometry(const WindowGeometry &geometry) {
         geometry_ = geometry;
         menuBar_.Resize(geometry.clientWidth, geometry.menuHeight);
@@ -72,7 +98,17 @@ public:
     void SetEmulatedMode(int width, int height) {
         emulated_ = true;
         client_.Resize(width, height);
+        // Without a window manager nothing moves the window onto its monitor
+        // when it goes full screen: place it over the monitor first.
+        SDL_Rect bounds;
+        bool placed = SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0;
+        if (placed) {
+            SDL_SetWindowPosition(Sdl(), bounds.x, bounds.y);
+            SDL_SetWindowSize(Sdl(), bounds.w, bounds.h);
+        }
         SDL_SetWindowFullscreen(Sdl(), SDL_WINDOW_FULLSCREEN_DESKTOP);
+        if (placed)
+            SDL_SetWindowPosition(Sdl(), bounds.x, bounds.y);
     }
     void ClearEmulatedMode() {
         if (!emulated_)
@@ -140,11 +176,45 @@ public:
         }
         int outputWidth = 0, outputHeight = 0;
         SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-        Upload(clientTexture_, client_, ClientPlacement(outputWidth, outputHeight));
+        SDL_Rect placement = ClientPlacement(outputWidth, outputHeight);
+        Upload(clientTexture_, client_, placement);
+        PresentOverlays(placement);
         SDL_RenderPresent(renderer);
     }
 
 private:
+    // Overlays are in menu coordinates: the window's own in a window, the
+    // mode's scaled with the picture in an emulated mode.
+    void PresentOverlays(const SDL_Rect &placement) {
+        for (const MenuOverlay &overlay : overlays_) {
+            if (overlay.width <= 0 || overlay.height <= 0 ||
+                overlay.pixels.size() < static_cast<size_t>(overlay.width) * overlay.height)
+                continue;
+            SDL_Rect destination{overlay.x, overlay.y, overlay.width, overlay.height};
+            if (emulated_ && client_.width > 0 && client_.height > 0) {
+                auto scaleX = [&](int v) {
+                    return placement.x +
+                           static_cast<int>(static_cast<int64_t>(v) * placement.w / client_.width);
+                };
+                auto scaleY = [&](int v) {
+                    return placement.y +
+                           static_cast<int>(static_cast<int64_t>(v) * placement.h / client_.height);
+                };
+                destination = SDL_Rect{scaleX(overlay.x), scaleY(overlay.y),
+                                       scaleX(overlay.x + overlay.width) - scaleX(overlay.x),
+                                       scaleY(overlay.y + overlay.height) - scaleY(overlay.y)};
+            }
+            std::unique_ptr<SDL_Texture, SdlTextureDeleter> texture(
+                SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
+                                  overlay.width, overlay.height));
+            if (!texture)
+                continue;
+            SDL_UpdateTexture(texture.get(), nullptr, overlay.pixels.data(),
+                              overlay.width * static_cast<int>(sizeof(uint32_t)));
+            SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &destination);
+        }
+    }
+
     void Upload(std::unique_ptr<SDL_Texture, SdlTextureDeleter> &texture, const PixelBuffer &buffer,
                 const SDL_Rect &destination) {
         if (buffer.width <= 0 || buffer.height <= 0)
@@ -172,6 +242,7 @@ private:
     WindowGeometry geometry_;
     PixelBuffer client_;
     PixelBuffer menuBar_;
+    std::vector<MenuOverlay> overlays_;
     bool emulated_ = false;
     // As the program asked: SDL keeps the flag only where the backend can
     // change it.
@@ -306,17 +377,17 @@ bool EmulatedModeOf(HWND window, int *width, int *height) {
 
 bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *clientY) {
     HostWindow *host = Find(window);
-    if (!host)
-        return false;
-    SDL_Rect placement = host->ClientPlacementInWindow();
-    ClientPixels client = host->Client();
-    if (placement.w <= 0 || placement.h <= 0 || x < placement.x || y < placement.y ||
-        x >= placement.x + placement.w || y >= placement.y + placement.h)
-        return false;
-    *clientX = static_cast<int>(static_cast<int64_t>(x - placement.x) * client.width / placement.w);
-    *clientY =
-        static_cast<int>(static_cast<int64_t>(y - placement.y) * client.height / placement.h);
-    return true;
+    return host && host->PicturePoint(x, y, clientX, clientY);
+}
+
+bool MenuPointFromWindowPoint(HWND window, int x, int y, int *menuX, int *menuY) {
+    HostWindow *host = Find(window);
+    return host && host->MenuPoint(x, y, menuX, menuY);
+}
+
+void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays) {
+    if (HostWindow *host = Find(window))
+        host->SetOverlays(std::move(overlays));
 }
 
 void PresentWindow(HWND window) {

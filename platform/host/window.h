@@ -48,6 +48,24 @@ bool EmulatedModeOf(HWND window, int *width, int *height);
 // Maps a point in SDL window coordinates to the client area (through the
 // full-screen scaling); false when it lies in the menu bar or outside.
 bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *clientY);
+// The menu bar's own coordinates: in a window, the SDL window's (the strip
+// at the top, the client under it); in an emulated mode, the mode's client
+// coordinates through the scaling, where the bar in use covers the top rows.
+// False when the point lies outside the picture.
+bool MenuPointFromWindowPoint(HWND window, int x, int y, int *menuX, int *menuY);
+
+// What the menu bar shows over the picture while it is in use (an open
+// popup; in an emulated mode also the bar itself), placed in menu
+// coordinates and drawn on top at every presentation until cleared.
+struct MenuOverlay {
+    std::vector<uint32_t> pixels; // X8R8G8B8, width * height
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays);
+
 // Confines the mouse to a desktop rectangle, or frees it with null.
 void ConfineMouse(const RECT *desktopRect);
 

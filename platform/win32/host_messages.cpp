@@ -3,6 +3,7 @@
 #include "platform/host/events.h"
 #include "platform/host/host.h"
 #include "platform/win32/keys.h"
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_table.h"
 
@@ -78,6 +79,7 @@ void UserResized(HWND handle, int width, int height) {
     // The class styles of our programs redraw the whole window on a resize.
     window->needsPaint = true;
     host::SetHostWindowGeometry(handle, GeometryOf(*window));
+    RefreshMenuBar(handle);
     SendMessageA(handle, WM_SIZE, SIZE_RESTORED, ClientSizeParam(handle));
     if (moved && IsWindow(handle))
         SendMessageA(handle, WM_MOVE, 0, ClientOriginParam(handle));
@@ -145,6 +147,10 @@ void QuitRequested() {
 }
 
 void Deliver(const host::Event &event) {
+    // The menu bar hears the user first; while it is in use it takes the
+    // keys and the mouse.
+    if (MenuBarTakesEvent(event))
+        return;
     switch (event.kind) {
     case host::EventKind::Close:
         PostMessageA(event.window, WM_SYSCOMMAND, SC_CLOSE, 0);

@@ -5,6 +5,7 @@
 #include "platform/win32/host_messages.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/last_error.h"
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/window_metrics.h"
@@ -57,6 +58,8 @@ int RectHeight(const RECT &rect) {
 
 void ApplyGeometry(const Window &window) {
     host::SetHostWindowGeometry(window.handle, GeometryOf(window));
+    // A resized strip is drawn again at once.
+    RefreshMenuBar(window.handle);
 }
 
 // The class icon becomes the icon of the class's windows on the desktop.
@@ -159,6 +162,7 @@ void ChangeWindowMenu(HWND handle, HMENU menu) {
 
 void ResetWindows() {
     g_state = WindowState{};
+    ResetMenuBar();
     host::DestroyAllHostWindows();
     ResetMessageQueue();
 }
@@ -244,6 +248,10 @@ BOOL WINAPI DestroyWindow(HWND handle) {
     platform::host::ShowHostWindow(handle, false);
     SendMessageA(handle, WM_DESTROY, 0, 0);
     SendMessageA(handle, WM_NCDESTROY, 0, 0);
+    ForgetMenuBar(handle);
+    // The window's menu goes with it.
+    if (Window *destroyed = FindWindowRecord(handle); destroyed && destroyed->menu)
+        DestroyMenu(destroyed->menu);
     ForgetWindowMessages(handle);
     platform::host::DestroyHostWindow(handle);
     g_state.windows.erase(reinterpret_cast<uintptr_t>(handle));

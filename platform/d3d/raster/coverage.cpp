@@ -5,20 +5,51 @@
 
 namespace platform::d3d::raster {
 
-bool CoverRow(const Triangle &triangle, int y, int *first, int *last) {
+void BeginCoverage(const Triangle &triangle, CoverageWalk *walk) {
+    walk->y = triangle.top;
+    for (int i = 0; i < 3; ++i) {
+        const Edge &edge = triangle.edges[i];
+        EdgeWalk &e = walk->edges[i];
+        const int64_t k = edge.b * walk->y + edge.c;
+        e.divisor = edge.a > 0 ? edge.a : -edge.a;
+        if (e.divisor == 0) {
+            e.quotient = k; // a horizontal edge: only the sign of k matters
+            e.stepQuotient = edge.b;
+            continue;
+        }
+        e.quotient = FloorDiv(k, e.divisor);
+        e.remainder = k - e.quotient * e.divisor;
+        e.stepQuotient = FloorDiv(edge.b, e.divisor);
+        e.stepRemainder = edge.b - e.stepQuotient * e.divisor;
+    }
+}
+
+bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *last) {
+    // On row y, a*x + k >= 0 over integer x: x >= -floor(k / a) for a > 0,
+    // x <= floor(k / -a) for a < 0, and k >= 0 for a = 0.
     int64_t low = triangle.left;
     int64_t high = triangle.right - 1;
-    for (const Edge &edge : triangle.edges) {
-        // a*x + k >= 0 over integer x.
-        const int64_t k = edge.b * y + edge.c;
-        if (edge.a > 0)
-            low = std::max(low, -FloorDiv(k, edge.a));
-        else if (edge.a < 0)
-            high = std::min(high, FloorDiv(k, -edge.a));
-        else if (k < 0)
-            return false;
+    bool inside = true;
+    for (int i = 0; i < 3; ++i) {
+        EdgeWalk &e = walk->edges[i];
+        if (e.divisor == 0) {
+            inside = inside && e.quotient >= 0;
+            e.quotient += e.stepQuotient;
+            continue;
+        }
+        if (triangle.edges[i].a > 0)
+            low = std::max(low, -e.quotient);
+        else
+            high = std::min(high, e.quotient);
+        e.quotient += e.stepQuotient;
+        e.remainder += e.stepRemainder;
+        if (e.remainder >= e.divisor) {
+            e.remainder -= e.divisor;
+            ++e.quotient;
+        }
     }
-    if (low > high)
+    ++walk->y;
+    if (!inside || low > high)
         return false;
     *first = static_cast<int>(low);
     *last = static_cast<int>(high);

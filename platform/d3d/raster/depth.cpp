@@ -41,13 +41,14 @@ void QuantizeSpan(Span *span, uint32_t largest) {
     }
 }
 
-template <typename Word, DWORD Func> void Compare(const DepthView &depth, int shift, Span *span) {
+template <typename Word, DWORD Func> bool Compare(const DepthView &depth, int shift, Span *span) {
     const Word *row =
         reinterpret_cast<const Word *>(depth.bits + static_cast<ptrdiff_t>(span->y) * depth.pitch) +
         span->x;
     // 16-bit words compare as int32 (both sides fit), which vectorises.
     using Value = std::conditional_t<sizeof(Word) == 2, int32_t, uint32_t>;
     const uint32_t mask = depth.zMask;
+    uint8_t any = 0;
     for (int i = 0; i < span->count; ++i) {
         const auto stored = static_cast<Value>((static_cast<uint32_t>(row[i]) & mask) >> shift);
         const auto incoming = static_cast<Value>(span->depth[i]);
@@ -78,11 +79,13 @@ template <typename Word, DWORD Func> void Compare(const DepthView &depth, int sh
             break;
         }
         span->live[i] &= static_cast<uint8_t>(pass);
+        any |= span->live[i];
     }
+    return any != 0;
 }
 
 template <typename Word>
-void CompareWith(DWORD func, const DepthView &depth, int shift, Span *span) {
+bool CompareWith(DWORD func, const DepthView &depth, int shift, Span *span) {
     switch (func) {
     case D3DCMP_NEVER:
         return Compare<Word, D3DCMP_NEVER>(depth, shift, span);
@@ -122,13 +125,12 @@ uint32_t DepthValue(const DepthView &depth, float z) {
     return Quantize(z, depth.zMask >> shift) << shift;
 }
 
-void TestDepth(const RasterState &state, const DepthView &depth, Span *span) {
+bool TestDepth(const RasterState &state, const DepthView &depth, Span *span) {
     const int shift = MaskShift(depth.zMask);
     QuantizeSpan(span, depth.zMask >> shift);
     if (depth.bytesPerPixel == 2)
-        CompareWith<uint16_t>(state.zFunc, depth, shift, span);
-    else
-        CompareWith<uint32_t>(state.zFunc, depth, shift, span);
+        return CompareWith<uint16_t>(state.zFunc, depth, shift, span);
+    return CompareWith<uint32_t>(state.zFunc, depth, shift, span);
 }
 
 void WriteDepth(const DepthView &depth, const Span *span) {

@@ -48,8 +48,7 @@ void ShadeSpan(const RasterState &state, const RasterTarget &target, const Trian
     std::memset(span->live, 1, static_cast<size_t>(span->count));
     InterpolateSpan(triangle, needs.specular, needs.texture, span);
     if (depthTest) {
-        TestDepth(state, target.depth, span);
-        if (!std::memchr(span->live, 1, static_cast<size_t>(span->count)))
+        if (!TestDepth(state, target.depth, span))
             return;
     }
     CombineStages(state, triangle.minifying, span);
@@ -72,9 +71,11 @@ void ScanTriangle(const RasterState &state, const RasterTarget &target, const Ve
     const Needs needs{UsesTexture(state), state.specularEnable || StagesReadSpecular(state),
                       state.zEnable && target.depth.bits != nullptr};
     Span span;
+    CoverageWalk walk;
+    BeginCoverage(triangle, &walk);
     for (int y = triangle.top; y < triangle.bottom; ++y) {
         int first = 0, last = 0;
-        if (!CoverRow(triangle, y, &first, &last))
+        if (!CoverRow(triangle, &walk, &first, &last))
             continue;
         span.y = y;
         for (int x = first; x <= last; x += kSpanMax) {

@@ -100,9 +100,9 @@ uint32_t Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint
     return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
 }
 
-// Texel-space coordinates of the span in 1/256 texel (the loop the
-// compiler vectorises), for point sampling at the texel under the sample or
-// bilinear filtering around it.
+// Texel-space coordinates of the span in 1/256 texel, four lanes at a time
+// (the lanes past the span are scratch), for point sampling at the texel
+// under the sample or bilinear filtering around it.
 void TexelCoordinates(const Span *span, const ColourView &t, float offset, int *s, int *q) {
     const __m128 width = _mm_set1_ps(static_cast<float>(t.width) * 256.0f),
                  height = _mm_set1_ps(static_cast<float>(t.height) * 256.0f);

@@ -139,7 +139,11 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const V
         }
     }
 
-    // Texels per pixel at the centroid decides between the min and mag filter.
+    // Texels per pixel at the centroid decides between the min and mag filter;
+    // without a texture nothing reads it.
+    t.minifying = false;
+    if (!state.stages[0].texture && !state.stages[1].texture)
+        return true;
     const double cx = (px[1] + px[2] - 2 * px[0]) / 3, cy = (py[1] + py[2] - 2 * py[0]) / 3;
     const double w = 1.0 / At(t.rhw, cx, cy);
     const double u = At(t.attributes[kU], cx, cy) * w, v = At(t.attributes[kV], cx, cy) * w;

@@ -51,17 +51,31 @@ struct Triangle {
 bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                    const Vertex &v1, const Vertex &v2, const Vertex &flat, Triangle *triangle);
 
-// coverage: the covered pixels of row y as [*first, *last]; false when none.
-bool CoverRow(const Triangle &triangle, int y, int *first, int *last);
+// coverage: walks the rows of a triangle downwards from its top row. Each
+// edge's bound on x is floor(k / d) for k = b*y + c, kept as quotient and
+// remainder and stepped from row to row without a division.
+struct EdgeWalk {
+    int64_t quotient = 0, remainder = 0; // floor(k / d) and k mod d on this row
+    int64_t stepQuotient = 0, stepRemainder = 0;
+    int64_t divisor = 0; // |a|; 0 for a horizontal edge, where k is kept instead
+};
+struct CoverageWalk {
+    int y = 0;
+    EdgeWalk edges[3];
+};
+void BeginCoverage(const Triangle &triangle, CoverageWalk *walk);
+// The covered pixels of the walk's row as [*first, *last] (false when none),
+// then steps to the next row.
+bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *last);
 
 // interpolation: depth, colours and, when asked for, specular and texture
 // coordinates of a span.
 void InterpolateSpan(const Triangle &triangle, bool wantSpecular, bool wantTexture, Span *span);
 
 // depth: quantizes the span's z into `depth`, tests it against the buffer
-// and clears `live` where it fails; WriteDepth stores the depth of the
-// pixels still live.
-void TestDepth(const RasterState &state, const DepthView &depth, Span *span);
+// and clears `live` where it fails, answering whether any pixel is still
+// live; WriteDepth stores the depth of the pixels still live.
+bool TestDepth(const RasterState &state, const DepthView &depth, Span *span);
 void WriteDepth(const DepthView &depth, const Span *span);
 // The stored word for depth z (0..1) under the buffer's z mask.
 uint32_t DepthValue(const DepthView &depth, float z);

@@ -59,7 +59,7 @@ std::string RandomLine(std::mt19937 &random) {
         line += kWords[random() % (sizeof(kWords) / sizeof(kWords[0]))];
         switch (random() % 6) {
         case 0:
-            line += std::to_string(int(random()) - int(random()));
+            line += std::to_string((long long)random() - (long long)random());
             break;
         case 1:
             line += std::string(random() % 700, char('a' + random() % 26));

@@ -317,12 +317,12 @@ TEST_F(WindowProcedureTest, DeviceAndDriverChoicesRebuildOnThem) {
     EXPECT_EQ(Rebuilds(), 1);
     EXPECT_EQ(s.renderingActive, 1);
 
-    if (s.driverCount > 1) {
-        // The second driver renders full screen only; the check decides how.
-        Command(29811);
-        EXPECT_EQ(Rebuilds(), 2);
-        EXPECT_EQ(s.driverIndex, 1);
-    }
+    // The second driver renders full screen only; the check takes care of that.
+    ASSERT_EQ(s.driverCount, 2);
+    Command(29811);
+    EXPECT_EQ(Rebuilds(), 2);
+    EXPECT_EQ(s.driverIndex, 1);
+    EXPECT_EQ(s.renderingActive, 1);
     D3DFEReleaseAll();
 }
 

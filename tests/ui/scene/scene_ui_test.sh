@@ -57,19 +57,19 @@ wait_for() {
 }
 
 tries=0
-while [ -z "$(xdotool search --pid "$pid" 2>/dev/null | head -n 1)" ]; do
+while [ -z "$(xdotool search --onlyvisible --name "BOBLING Specular Highlights" 2>/dev/null | head -n 1)" ]; do
     tries=$((tries + 1))
     [ "$tries" -gt 150 ] && { echo "no window"; cat "$log"; exit 1; }
     sleep 0.1
 done
-window=$(xdotool search --pid "$pid" | head -n 1)
+window=$(xdotool search --onlyvisible --name "BOBLING Specular Highlights" | head -n 1)
 wait_for "Initialising D3D" 0 || { echo "Direct3D never set up"; cat "$log"; exit 1; }
 sleep 1
 
 keys() {
     xdotool windowfocus "$window" 2>/dev/null
     for key in "$@"; do
-        xdotool key --window "$window" "$key"
+        xdotool key "$key"
         sleep 0.15
     done
 }
@@ -105,8 +105,10 @@ for step in 1 2 3 4 5 0; do
 done
 keys ctrl+a ctrl+a ctrl+a ctrl+a
 capture "Ctrl+A to five boblings"
-keys ctrl+t
-capture "Ctrl+T opaque water"
+# Opaque water in step 1 (in the two-pass steps the additive pass then
+# replaces the water by its highlights alone).
+keys ctrl+1 ctrl+t
+capture "Ctrl+1 and Ctrl+T opaque water"
 keys ctrl+t F3
 capture "F3 help off"
 keys F3

@@ -1,0 +1,26 @@
+// The window's menu bar in use: the window layer hands it the user's keys
+// and mouse events first. While the bar is in use it takes them all, so the
+// program's own loop keeps running between events (it gets no input
+// meanwhile, as under the system's menu loop).
+#pragma once
+
+#include "platform/host/events.h"
+
+#include <windows.h>
+
+namespace platform::win32 {
+
+// True when the bar took the event (the program does not see it).
+bool MenuBarTakesEvent(const host::Event &event);
+
+// Draws the window's strip again (after a change of the bar or the size).
+void RefreshMenuBar(HWND window);
+
+// Detaches a bar whose menu was destroyed meanwhile; returns the live one.
+HMENU LiveMenuOf(HWND window);
+
+// The window goes away: a bar in use on it stops without messages.
+void ForgetMenuBar(HWND window);
+void ResetMenuBar();
+
+} // namespace platform::win32

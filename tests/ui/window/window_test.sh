@@ -1,0 +1,112 @@
+#!/bin/sh
+# Runs the program on its own Xvfb server and acts as the user with xdotool
+# (resize, Tab, F12, F5, Alt+Enter there and back, Escape); each action is
+# checked on the log and the capture files.
+#   window_test.sh <bobling> <work directory>
+set -u
+program=$1
+work=$2
+rm -rf "$work"
+mkdir -p "$work/captures"
+
+number=80
+while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
+    number=$((number + 1))
+done
+display=":$number"
+Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+trap 'kill "$xvfb" 2>/dev/null' EXIT
+tries=0
+while [ ! -e "/tmp/.X11-unix/X$number" ]; do
+    tries=$((tries + 1))
+    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
+    sleep 0.1
+done
+export DISPLAY="$display"
+
+log="$work/program.log"
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
+    "$program" "-CAPTURE_DIR=$work/captures" 2>"$log" &
+pid=$!
+
+failures=0
+check() { # check <what> <command ...>
+    what=$1
+    shift
+    if "$@"; then
+        echo "ok   $what"
+    else
+        echo "FAIL $what"
+        failures=$((failures + 1))
+    fi
+}
+builds() { grep -c '^\*\* Kalvex Initialising D3D \*\*$' "$log"; }
+# wait_for <count> <pattern>: until the log has at least count lines matching.
+wait_for() {
+    tries=0
+    while [ "$(grep -c -- "$2" "$log")" -lt "$1" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
+            return 1
+        fi
+        sleep 0.1
+    done
+    return 0
+}
+
+check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
+window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
+check "window found" test -n "$window"
+sleep 1
+
+# A resize rebuilds Direct3D at the new size.
+xdotool windowsize "$window" 500 400
+check "resize rebuilds" wait_for 2 '^\*\* Kalvex Initialising D3D \*\*$'
+sleep 1
+
+xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+xdotool key --window "$window" Tab
+check "status line" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  .*   [0-9]* fps$'
+
+xdotool key --window "$window" F12
+check "capture" wait_for 1 '^Kalvex : Screen capture successful$'
+check "capture file" test -s "$work/captures/Screen00.bmp"
+
+count=$(builds)
+xdotool key --window "$window" F5
+check "z-buffer rebuilds" wait_for $((count + 1)) '^\*\* Kalvex Initialising D3D \*\*$'
+sleep 1
+
+count=$(builds)
+xdotool key --window "$window" alt+Return
+check "full screen" wait_for $((count + 1)) '^\*\* Kalvex Initialising D3D \*\*$'
+sleep 1
+xdotool key --window "$window" Tab
+check "full-screen status line" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  [Z ]  [SDT]B   [0-9]* fps$'
+xdotool key --window "$window" alt+Return
+check "back to a window" wait_for $((count + 2)) '^\*\* Kalvex Initialising D3D \*\*$'
+sleep 1
+
+xdotool key --window "$window" F12
+check "second capture" wait_for 2 '^Kalvex : Screen capture successful$'
+check "second capture file" test -s "$work/captures/Screen01.bmp"
+
+xdotool key --window "$window" Escape
+tries=0
+while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    sleep 0.1
+done
+check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
+wait "$pid"
+code=$?
+check "exit code 0" test "$code" -eq 0
+check "end of program" grep -q '^Kalvex : End of program$' "$log"
+
+if [ "$failures" -ne 0 ]; then
+    echo "--- log"
+    cat "$log"
+    exit 1
+fi
+exit 0
