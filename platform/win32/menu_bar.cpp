@@ -361,21 +361,23 @@ void RefreshMenuBar(HWND window) {
         Show();
         return;
     }
-    HMENU bar = LiveMenuOf(window);
-    if (!bar)
+    const Window *record = FindWindowRecord(window);
+    if (!record || !record->menu)
         return;
-    DrawMenuStrip(host::MenuBarPixels(window), bar, -1);
+    DrawMenuStrip(host::MenuBarPixels(window), LiveMenuOf(window), -1);
     host::PresentWindow(window);
 }
 
 HMENU LiveMenuOf(HWND window) {
-    Window *record = FindWindowRecord(window);
-    if (!record)
-        return nullptr;
-    if (record->menu && !menus::IsMenu(record->menu))
+    const Window *record = FindWindowRecord(window);
+    return record && menus::IsMenu(record->menu) ? record->menu : nullptr;
+}
+
+HMENU DetachDestroyedMenu(HWND window) {
+    const Window *record = FindWindowRecord(window);
+    if (record && record->menu && !menus::IsMenu(record->menu))
         ChangeWindowMenu(window, nullptr);
-    record = FindWindowRecord(window);
-    return record ? record->menu : nullptr;
+    return LiveMenuOf(window);
 }
 
 void ForgetMenuBar(HWND window) {
@@ -407,11 +409,11 @@ BOOL WINAPI SetMenu(HWND window, HMENU menu) {
 }
 
 HMENU WINAPI GetMenu(HWND window) {
-    return LiveMenuOf(window);
+    return DetachDestroyedMenu(window);
 }
 
 BOOL WINAPI DrawMenuBar(HWND window) {
-    if (!LiveMenuOf(window))
+    if (!DetachDestroyedMenu(window))
         return FALSE;
     RefreshMenuBar(window);
     return TRUE;

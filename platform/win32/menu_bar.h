@@ -16,8 +16,11 @@ bool MenuBarTakesEvent(const host::Event &event);
 // Draws the window's strip again (after a change of the bar or the size).
 void RefreshMenuBar(HWND window);
 
-// Detaches a bar whose menu was destroyed meanwhile; returns the live one.
+// The window's menu while it is alive (a destroyed one counts as none).
 HMENU LiveMenuOf(HWND window);
+// Detaches a menu destroyed while attached (the client area takes the strip
+// back); returns the live menu.
+HMENU DetachDestroyedMenu(HWND window);
 
 // The window goes away: a bar in use on it stops without messages.
 void ForgetMenuBar(HWND window);

@@ -140,7 +140,7 @@ std::vector<BYTE> Headers(DWORD width, DWORD height) {
     PutLE(out, 24, 2);
     PutLE(out, 0, 4);
     PutLE(out, size, 4);
-    PutLE(out, 0, 16);
+    out.insert(out.end(), 16, 0); // pixels per metre, colours used and important
     return out;
 }
 
