@@ -7,23 +7,12 @@ program=$1
 shots=$2
 mkdir -p "$shots"
 
-number=70
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$shots/xvfb.log"
 trap 'kill "$xvfb" 2>/dev/null' EXIT
-tries=0
-while [ ! -e "/tmp/.X11-unix/X$number" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
 
 log="$shots/scene.log"
-DISPLAY="$display" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 "$program" 4 2>"$log" &
+SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 "$program" 4 2>"$log" &
 pid=$!
 tries=0
 while ! grep -q "d3d scene: shown at" "$log"; do
@@ -37,7 +26,7 @@ while ! grep -q "d3d scene: shown at" "$log"; do
 done
 sleep 1
 shot="$shots/scene.png"
-import -display "$display" -window root "$shot"
+import -display "$DISPLAY" -window root "$shot"
 wait "$pid" || { echo "exit code $?"; cat "$log"; exit 1; }
 origin=$(sed -n 's/^d3d scene: shown at \([0-9-]*\),\([0-9-]*\)$/\1 \2/p' "$log")
 ox=${origin% *}

@@ -7,21 +7,9 @@ program=$1
 shots=$2
 mkdir -p "$shots"
 
-# A free display number.
-number=90
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$shots/xvfb.log"
 trap 'kill "$xvfb" 2>/dev/null' EXIT
-tries=0
-while [ ! -e "/tmp/.X11-unix/X$number" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
 
 failures=0
 
@@ -54,7 +42,7 @@ expect() {
 # sets `origin_x`, `origin_y` from the log.
 run() {
     log="$shots/$1.log"
-    DISPLAY="$display" SDL_VIDEODRIVER=x11 vblank_mode=0 "$program" "$1" 4 2>"$log" &
+    SDL_VIDEODRIVER=x11 vblank_mode=0 "$program" "$1" 4 2>"$log" &
     pid=$!
     tries=0
     while ! grep -q "gradient: shown at" "$log"; do
@@ -68,7 +56,7 @@ run() {
         sleep 0.1
     done
     sleep 1
-    import -display "$display" -window root "$shots/$1.png"
+    import -display "$DISPLAY" -window root "$shots/$1.png"
     wait "$pid"
     code=$?
     [ "$code" -eq 0 ] || { echo "$1: exit code $code"; cat "$log"; failures=$((failures + 1)); }

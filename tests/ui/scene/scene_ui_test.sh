@@ -10,22 +10,10 @@ shots=$2
 rm -rf "$shots"
 mkdir -p "$shots"
 
-number=80
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$shots/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$shots/xvfb.log"
 pid=
 trap 'kill "$xvfb" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
-tries=0
-while [ ! -e "/tmp/.X11-unix/X$number" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
-export DISPLAY="$display"
 
 log="$shots/bobling.log"
 BOBLING_ENABLE_REFERENCE_DEVICE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 \

@@ -9,21 +9,9 @@ work=$2
 rm -rf "$work"
 mkdir -p "$work/captures"
 
-number=80
-while [ -e "/tmp/.X11-unix/X$number" ] || [ -e "/tmp/.X$number-lock" ]; do
-    number=$((number + 1))
-done
-display=":$number"
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
+. "$(dirname "$0")/../xvfb.sh"
+start_xvfb "$work/xvfb.log"
 trap 'kill "$xvfb" 2>/dev/null' EXIT
-tries=0
-while [ ! -e "/tmp/.X11-unix/X$number" ]; do
-    tries=$((tries + 1))
-    [ "$tries" -gt 100 ] && { echo "Xvfb did not start"; exit 1; }
-    sleep 0.1
-done
-export DISPLAY="$display"
 
 log="$work/program.log"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \

@@ -1,0 +1,22 @@
+# Starts a private Xvfb server for a UI test. Xvfb picks a free display itself
+# (-displayfd), so tests that run side by side never take the same one. Sets
+# $xvfb to its process id and exports DISPLAY; the caller's EXIT trap kills it.
+#   . "$(dirname "$0")/../xvfb.sh"
+#   start_xvfb <log file>
+start_xvfb() {
+    number_file=$(mktemp)
+    Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$number_file" >"$1" 2>&1 &
+    xvfb=$!
+    tries=0
+    while [ ! -s "$number_file" ]; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$xvfb" 2>/dev/null; then
+            echo "Xvfb did not start"
+            rm -f "$number_file"
+            exit 1
+        fi
+        sleep 0.1
+    done
+    export DISPLAY=":$(head -n 1 "$number_file")"
+    rm -f "$number_file"
+}
