@@ -43,9 +43,23 @@ void UseOffscreenVideo() {
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
+// vblank_mode=0 turns the waits for the display's refresh off. The variable is
+// taken out of the environment before the video starts, so that the display's
+// own GL driver does not announce it on stderr, which carries only the log.
+static bool VerticalBlankDisabled() {
+    static const bool disabled = [] {
+        const char *value = std::getenv("vblank_mode");
+        bool off = value && strcmp(value, "0") == 0;
+        unsetenv("vblank_mode");
+        return off;
+    }();
+    return disabled;
+}
+
 bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
+    VerticalBlankDisabled();
     if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
         SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
     return StartVideo();
@@ -108,8 +122,7 @@ Desktop PrimaryDesktop() {
 }
 
 void WaitForVerticalBlank() {
-    const char *vblankMode = std::getenv("vblank_mode");
-    if ((vblankMode && strcmp(vblankMode, "0") == 0) || !HasDisplay())
+    if (VerticalBlankDisabled() || !HasDisplay())
         return;
     // The next refresh of the primary monitor, on a steady phase.
     using namespace std::chrono;
