@@ -1,6 +1,6 @@
 #!/bin/sh
 # Drives the demonstration on its own Xvfb server with xdotool and checks,
-# after every command and full-screen switch, that the program runs and that a screen
+# after every command and rebuild, that the program runs and that a screen
 # capture (F12) still shows the pond: the rock wall at the top, blue water
 # below and yellow boblings on it.
 #   scene_ui_test.sh <bobling> <capture directory>
@@ -100,6 +100,28 @@ capture "Ctrl+1 and Ctrl+T opaque water"
 keys ctrl+t F3
 capture "F3 help off"
 keys F3
+
+rebuilds=$(count "Initialising D3D")
+# The Devices menu opens on its first item (the driver); below the separator
+# come RGB Emulation and the reference device.
+keys alt d Down Down Return
+if wait_for "Initialising D3D" "$rebuilds"; then
+    sleep 1
+    capture "device switch to the reference device"
+else
+    fail "device switch from the menu rebuilt nothing"
+fi
+
+rebuilds=$(count "Initialising D3D")
+# The Modes menu opens on Full Screen; below the separator the modes of the
+# 1280x1024x24 server, 32-bit first from the largest: the fifth is 800x600x32.
+keys alt m Down Down Down Down Down Return
+if wait_for "Initialising D3D" "$rebuilds"; then
+    sleep 1
+    capture "mode switch to 800x600 in the window"
+else
+    fail "mode switch from the menu rebuilt nothing"
+fi
 
 for what in "Alt+Enter to full screen" "Alt+Enter back to the window"; do
     rebuilds=$(count "Initialising D3D")
