@@ -11,8 +11,8 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
 // 1 when a window of this client size (and its z-buffer) fits the driver's free memory.
 int D3DFECheckWindowMemory(int driver, DWORD width, DWORD height, int zBuffer, DWORD zBits);
 // 1 when a full-screen mode with its buffers (and z-buffer) fits the given memory.
-int D3DFECheckModeMemory(int driver, DWORD width, DWORD height, DWORD bpp, int zBuffer,
-                         DWORD zBits, int buffers, DWORD totalMemory, DWORD freeZBufferMemory);
+int D3DFECheckModeMemory(int driver, DWORD width, DWORD height, DWORD bpp, int zBuffer, DWORD zBits,
+                         int buffers, DWORD totalMemory, DWORD freeZBufferMemory);
 // The outer window rectangle for windowWidth x windowHeight, centred on the screen.
 void D3DFEComputeWindowRect(void);
 // Makes menus and message boxes visible over a full-screen display.

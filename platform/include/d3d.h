@@ -43,85 +43,67 @@ typedef IDirect3D7 *LPDIRECT3D7;
 typedef IDirect3DDevice7 *LPDIRECT3DDEVICE7;
 typedef IDirect3DVertexBuffer7 *LPDIRECT3DVERTEXBUFFER7;
 
-typedef HRESULT(CALLBACK *LPD3DENUMDEVICESCALLBACK7)(
-    LPSTR deviceDescription, LPSTR deviceName, LPD3DDEVICEDESC7 desc,
-    LPVOID context);
-typedef HRESULT(CALLBACK *LPD3DENUMPIXELFORMATSCALLBACK)(
-    LPDDPIXELFORMAT format, LPVOID context);
+typedef HRESULT(CALLBACK *LPD3DENUMDEVICESCALLBACK7)(LPSTR deviceDescription, LPSTR deviceName,
+                                                     LPD3DDEVICEDESC7 desc, LPVOID context);
+typedef HRESULT(CALLBACK *LPD3DENUMPIXELFORMATSCALLBACK)(LPDDPIXELFORMAT format, LPVOID context);
 
 struct IDirect3D7 : IUnknown {
-  virtual HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback,
-                              LPVOID context) = 0;
-  virtual HRESULT CreateDevice(REFCLSID deviceGuid,
-                               LPDIRECTDRAWSURFACE7 renderTarget,
-                               LPDIRECT3DDEVICE7 *device) = 0;
-  virtual HRESULT CreateVertexBuffer(LPD3DVERTEXBUFFERDESC desc,
-                                     LPDIRECT3DVERTEXBUFFER7 *buffer,
-                                     DWORD flags) = 0;
-  virtual HRESULT EnumZBufferFormats(REFCLSID deviceGuid,
-                                     LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                     LPVOID context) = 0;
-  virtual HRESULT EvictManagedTextures() = 0;
+    virtual HRESULT EnumDevices(LPD3DENUMDEVICESCALLBACK7 callback, LPVOID context) = 0;
+    virtual HRESULT CreateDevice(REFCLSID deviceGuid, LPDIRECTDRAWSURFACE7 renderTarget,
+                                 LPDIRECT3DDEVICE7 *device) = 0;
+    virtual HRESULT CreateVertexBuffer(LPD3DVERTEXBUFFERDESC desc, LPDIRECT3DVERTEXBUFFER7 *buffer,
+                                       DWORD flags) = 0;
+    virtual HRESULT EnumZBufferFormats(REFCLSID deviceGuid, LPD3DENUMPIXELFORMATSCALLBACK callback,
+                                       LPVOID context) = 0;
+    virtual HRESULT EvictManagedTextures() = 0;
 
 protected:
-  ~IDirect3D7() = default;
+    ~IDirect3D7() = default;
 };
 
 struct IDirect3DVertexBuffer7 : IUnknown {
-  virtual HRESULT Lock(DWORD flags, LPVOID *data, LPDWORD size) = 0;
-  virtual HRESULT Unlock() = 0;
-  virtual HRESULT GetVertexBufferDesc(LPD3DVERTEXBUFFERDESC desc) = 0;
+    virtual HRESULT Lock(DWORD flags, LPVOID *data, LPDWORD size) = 0;
+    virtual HRESULT Unlock() = 0;
+    virtual HRESULT GetVertexBufferDesc(LPD3DVERTEXBUFFERDESC desc) = 0;
 
 protected:
-  ~IDirect3DVertexBuffer7() = default;
+    ~IDirect3DVertexBuffer7() = default;
 };
 
 struct IDirect3DDevice7 : IUnknown {
-  virtual HRESULT GetCaps(LPD3DDEVICEDESC7 desc) = 0;
-  virtual HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback,
-                                     LPVOID context) = 0;
-  virtual HRESULT BeginScene() = 0;
-  virtual HRESULT EndScene() = 0;
-  virtual HRESULT GetDirect3D(LPDIRECT3D7 *direct3D) = 0;
-  virtual HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7 *target) = 0;
-  virtual HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags,
-                        D3DCOLOR colour, D3DVALUE z, DWORD stencil) = 0;
-  virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE type,
-                               LPD3DMATRIX matrix) = 0;
-  virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE type,
-                               LPD3DMATRIX matrix) = 0;
-  virtual HRESULT SetViewport(LPD3DVIEWPORT7 viewport) = 0;
-  virtual HRESULT GetViewport(LPD3DVIEWPORT7 viewport) = 0;
-  virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
-  virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) = 0;
-  virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf,
-                                LPVOID vertices, DWORD vertexCount,
-                                DWORD flags) = 0;
-  virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf,
-                                       LPVOID vertices, DWORD vertexCount,
-                                       LPWORD indices, DWORD indexCount,
-                                       DWORD flags) = 0;
-  virtual HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type,
-                                  LPDIRECT3DVERTEXBUFFER7 buffer,
-                                  DWORD startVertex, DWORD vertexCount,
-                                  DWORD flags) = 0;
-  virtual HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type,
-                                         LPDIRECT3DVERTEXBUFFER7 buffer,
-                                         DWORD startVertex, DWORD vertexCount,
-                                         LPWORD indices, DWORD indexCount,
+    virtual HRESULT GetCaps(LPD3DDEVICEDESC7 desc) = 0;
+    virtual HRESULT EnumTextureFormats(LPD3DENUMPIXELFORMATSCALLBACK callback, LPVOID context) = 0;
+    virtual HRESULT BeginScene() = 0;
+    virtual HRESULT EndScene() = 0;
+    virtual HRESULT GetDirect3D(LPDIRECT3D7 *direct3D) = 0;
+    virtual HRESULT GetRenderTarget(LPDIRECTDRAWSURFACE7 *target) = 0;
+    virtual HRESULT Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour, D3DVALUE z,
+                          DWORD stencil) = 0;
+    virtual HRESULT SetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) = 0;
+    virtual HRESULT GetTransform(D3DTRANSFORMSTATETYPE type, LPD3DMATRIX matrix) = 0;
+    virtual HRESULT SetViewport(LPD3DVIEWPORT7 viewport) = 0;
+    virtual HRESULT GetViewport(LPD3DVIEWPORT7 viewport) = 0;
+    virtual HRESULT SetRenderState(D3DRENDERSTATETYPE state, DWORD value) = 0;
+    virtual HRESULT GetRenderState(D3DRENDERSTATETYPE state, LPDWORD value) = 0;
+    virtual HRESULT DrawPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
+                                  DWORD vertexCount, DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitive(D3DPRIMITIVETYPE type, DWORD fvf, LPVOID vertices,
+                                         DWORD vertexCount, LPWORD indices, DWORD indexCount,
                                          DWORD flags) = 0;
-  virtual HRESULT GetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 *texture) = 0;
-  virtual HRESULT SetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 texture) = 0;
-  virtual HRESULT GetTextureStageState(DWORD stage,
-                                       D3DTEXTURESTAGESTATETYPE state,
-                                       LPDWORD value) = 0;
-  virtual HRESULT SetTextureStageState(DWORD stage,
-                                       D3DTEXTURESTAGESTATETYPE state,
-                                       DWORD value) = 0;
-  virtual HRESULT Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
-                       LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
-                       DWORD flags) = 0;
+    virtual HRESULT DrawPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                                    DWORD startVertex, DWORD vertexCount, DWORD flags) = 0;
+    virtual HRESULT DrawIndexedPrimitiveVB(D3DPRIMITIVETYPE type, LPDIRECT3DVERTEXBUFFER7 buffer,
+                                           DWORD startVertex, DWORD vertexCount, LPWORD indices,
+                                           DWORD indexCount, DWORD flags) = 0;
+    virtual HRESULT GetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 *texture) = 0;
+    virtual HRESULT SetTexture(DWORD stage, LPDIRECTDRAWSURFACE7 texture) = 0;
+    virtual HRESULT GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                         LPDWORD value) = 0;
+    virtual HRESULT SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE state,
+                                         DWORD value) = 0;
+    virtual HRESULT Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
+                         LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags) = 0;
 
 protected:
-  ~IDirect3DDevice7() = default;
+    ~IDirect3DDevice7() = default;
 };

@@ -74,67 +74,67 @@ extern const GUID IID_IDirectDrawSurface7;
 #define DDPF_BUMPLUMINANCE 0x00040000l
 #define DDPF_BUMPDUDV 0x00080000l
 
-#define MAKEFOURCC(a, b, c, d)                                                 \
-  ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) |     \
-   ((DWORD)(BYTE)(d) << 24))
+#define MAKEFOURCC(a, b, c, d)                                                                     \
+    ((DWORD)(BYTE)(a) | ((DWORD)(BYTE)(b) << 8) | ((DWORD)(BYTE)(c) << 16) |                       \
+     ((DWORD)(BYTE)(d) << 24))
 
 typedef struct _DDPIXELFORMAT {
-  DWORD dwSize;
-  DWORD dwFlags;
-  DWORD dwFourCC;
-  union {
-    DWORD dwRGBBitCount;
-    DWORD dwYUVBitCount;
-    DWORD dwZBufferBitDepth;
-    DWORD dwAlphaBitDepth;
-    DWORD dwLuminanceBitCount;
-    DWORD dwBumpBitCount;
-  };
-  union {
-    DWORD dwRBitMask;
-    DWORD dwYBitMask;
-    DWORD dwStencilBitDepth;
-    DWORD dwLuminanceBitMask;
-    DWORD dwBumpDuBitMask;
-  };
-  union {
-    DWORD dwGBitMask;
-    DWORD dwUBitMask;
-    DWORD dwZBitMask;
-    DWORD dwBumpDvBitMask;
-  };
-  union {
-    DWORD dwBBitMask;
-    DWORD dwVBitMask;
-    DWORD dwStencilBitMask;
-    DWORD dwBumpLuminanceBitMask;
-  };
-  union {
-    DWORD dwRGBAlphaBitMask;
-    DWORD dwYUVAlphaBitMask;
-    DWORD dwLuminanceAlphaBitMask;
-    DWORD dwRGBZBitMask;
-    DWORD dwYUVZBitMask;
-  };
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwFourCC;
+    union {
+        DWORD dwRGBBitCount;
+        DWORD dwYUVBitCount;
+        DWORD dwZBufferBitDepth;
+        DWORD dwAlphaBitDepth;
+        DWORD dwLuminanceBitCount;
+        DWORD dwBumpBitCount;
+    };
+    union {
+        DWORD dwRBitMask;
+        DWORD dwYBitMask;
+        DWORD dwStencilBitDepth;
+        DWORD dwLuminanceBitMask;
+        DWORD dwBumpDuBitMask;
+    };
+    union {
+        DWORD dwGBitMask;
+        DWORD dwUBitMask;
+        DWORD dwZBitMask;
+        DWORD dwBumpDvBitMask;
+    };
+    union {
+        DWORD dwBBitMask;
+        DWORD dwVBitMask;
+        DWORD dwStencilBitMask;
+        DWORD dwBumpLuminanceBitMask;
+    };
+    union {
+        DWORD dwRGBAlphaBitMask;
+        DWORD dwYUVAlphaBitMask;
+        DWORD dwLuminanceAlphaBitMask;
+        DWORD dwRGBZBitMask;
+        DWORD dwYUVZBitMask;
+    };
 } DDPIXELFORMAT, *LPDDPIXELFORMAT;
 
 typedef struct _DDCOLORKEY {
-  DWORD dwColorSpaceLowValue;
-  DWORD dwColorSpaceHighValue;
+    DWORD dwColorSpaceLowValue;
+    DWORD dwColorSpaceHighValue;
 } DDCOLORKEY, *LPDDCOLORKEY;
 
 typedef struct _DDSCAPS {
-  DWORD dwCaps;
+    DWORD dwCaps;
 } DDSCAPS, *LPDDSCAPS;
 
 typedef struct _DDSCAPS2 {
-  DWORD dwCaps;
-  DWORD dwCaps2;
-  DWORD dwCaps3;
-  union {
-    DWORD dwCaps4;
-    DWORD dwVolumeDepth;
-  };
+    DWORD dwCaps;
+    DWORD dwCaps2;
+    DWORD dwCaps3;
+    union {
+        DWORD dwCaps4;
+        DWORD dwVolumeDepth;
+    };
 } DDSCAPS2, *LPDDSCAPS2;
 
 // ---------------------------------------------------------------- surface caps
@@ -186,39 +186,39 @@ typedef struct _DDSCAPS2 {
 #define DDSD_DEPTH 0x00800000l
 
 typedef struct _DDSURFACEDESC2 {
-  DWORD dwSize;
-  DWORD dwFlags;
-  DWORD dwHeight;
-  DWORD dwWidth;
-  union {
-    LONG lPitch;
-    DWORD dwLinearSize;
-  };
-  union {
-    DWORD dwBackBufferCount;
-    DWORD dwDepth;
-  };
-  union {
-    DWORD dwMipMapCount;
-    DWORD dwRefreshRate;
-    DWORD dwSrcVBHandle;
-  };
-  DWORD dwAlphaBitDepth;
-  DWORD dwReserved;
-  LPVOID lpSurface;
-  union {
-    DDCOLORKEY ddckCKDestOverlay;
-    DWORD dwEmptyFaceColor;
-  };
-  DDCOLORKEY ddckCKDestBlt;
-  DDCOLORKEY ddckCKSrcOverlay;
-  DDCOLORKEY ddckCKSrcBlt;
-  union {
-    DDPIXELFORMAT ddpfPixelFormat;
-    DWORD dwFVF;
-  };
-  DDSCAPS2 ddsCaps;
-  DWORD dwTextureStage;
+    DWORD dwSize;
+    DWORD dwFlags;
+    DWORD dwHeight;
+    DWORD dwWidth;
+    union {
+        LONG lPitch;
+        DWORD dwLinearSize;
+    };
+    union {
+        DWORD dwBackBufferCount;
+        DWORD dwDepth;
+    };
+    union {
+        DWORD dwMipMapCount;
+        DWORD dwRefreshRate;
+        DWORD dwSrcVBHandle;
+    };
+    DWORD dwAlphaBitDepth;
+    DWORD dwReserved;
+    LPVOID lpSurface;
+    union {
+        DDCOLORKEY ddckCKDestOverlay;
+        DWORD dwEmptyFaceColor;
+    };
+    DDCOLORKEY ddckCKDestBlt;
+    DDCOLORKEY ddckCKSrcOverlay;
+    DDCOLORKEY ddckCKSrcBlt;
+    union {
+        DDPIXELFORMAT ddpfPixelFormat;
+        DWORD dwFVF;
+    };
+    DDSCAPS2 ddsCaps;
+    DWORD dwTextureStage;
 } DDSURFACEDESC2, *LPDDSURFACEDESC2;
 
 // ---------------------------------------------------------------- driver caps
@@ -248,63 +248,63 @@ typedef struct _DDSURFACEDESC2 {
 #define DDBD_32 0x00000100l
 
 typedef struct _DDCAPS_DX7 {
-  DWORD dwSize;
-  DWORD dwCaps;
-  DWORD dwCaps2;
-  DWORD dwCKeyCaps;
-  DWORD dwFXCaps;
-  DWORD dwFXAlphaCaps;
-  DWORD dwPalCaps;
-  DWORD dwSVCaps;
-  DWORD dwAlphaBltConstBitDepths;
-  DWORD dwAlphaBltPixelBitDepths;
-  DWORD dwAlphaBltSurfaceBitDepths;
-  DWORD dwAlphaOverlayConstBitDepths;
-  DWORD dwAlphaOverlayPixelBitDepths;
-  DWORD dwAlphaOverlaySurfaceBitDepths;
-  DWORD dwZBufferBitDepths;
-  DWORD dwVidMemTotal;
-  DWORD dwVidMemFree;
-  DWORD dwMaxVisibleOverlays;
-  DWORD dwCurrVisibleOverlays;
-  DWORD dwNumFourCCCodes;
-  DWORD dwAlignBoundarySrc;
-  DWORD dwAlignSizeSrc;
-  DWORD dwAlignBoundaryDest;
-  DWORD dwAlignSizeDest;
-  DWORD dwAlignStrideAlign;
-  DWORD dwRops[DD_ROP_SPACE];
-  DDSCAPS ddsOldCaps;
-  DWORD dwMinOverlayStretch;
-  DWORD dwMaxOverlayStretch;
-  DWORD dwMinLiveVideoStretch;
-  DWORD dwMaxLiveVideoStretch;
-  DWORD dwMinHwCodecStretch;
-  DWORD dwMaxHwCodecStretch;
-  DWORD dwReserved1;
-  DWORD dwReserved2;
-  DWORD dwReserved3;
-  DWORD dwSVBCaps;
-  DWORD dwSVBCKeyCaps;
-  DWORD dwSVBFXCaps;
-  DWORD dwSVBRops[DD_ROP_SPACE];
-  DWORD dwVSBCaps;
-  DWORD dwVSBCKeyCaps;
-  DWORD dwVSBFXCaps;
-  DWORD dwVSBRops[DD_ROP_SPACE];
-  DWORD dwSSBCaps;
-  DWORD dwSSBCKeyCaps;
-  DWORD dwSSBFXCaps;
-  DWORD dwSSBRops[DD_ROP_SPACE];
-  DWORD dwMaxVideoPorts;
-  DWORD dwCurrVideoPorts;
-  DWORD dwSVBCaps2;
-  DWORD dwNLVBCaps;
-  DWORD dwNLVBCaps2;
-  DWORD dwNLVBCKeyCaps;
-  DWORD dwNLVBFXCaps;
-  DWORD dwNLVBRops[DD_ROP_SPACE];
-  DDSCAPS2 ddsCaps;
+    DWORD dwSize;
+    DWORD dwCaps;
+    DWORD dwCaps2;
+    DWORD dwCKeyCaps;
+    DWORD dwFXCaps;
+    DWORD dwFXAlphaCaps;
+    DWORD dwPalCaps;
+    DWORD dwSVCaps;
+    DWORD dwAlphaBltConstBitDepths;
+    DWORD dwAlphaBltPixelBitDepths;
+    DWORD dwAlphaBltSurfaceBitDepths;
+    DWORD dwAlphaOverlayConstBitDepths;
+    DWORD dwAlphaOverlayPixelBitDepths;
+    DWORD dwAlphaOverlaySurfaceBitDepths;
+    DWORD dwZBufferBitDepths;
+    DWORD dwVidMemTotal;
+    DWORD dwVidMemFree;
+    DWORD dwMaxVisibleOverlays;
+    DWORD dwCurrVisibleOverlays;
+    DWORD dwNumFourCCCodes;
+    DWORD dwAlignBoundarySrc;
+    DWORD dwAlignSizeSrc;
+    DWORD dwAlignBoundaryDest;
+    DWORD dwAlignSizeDest;
+    DWORD dwAlignStrideAlign;
+    DWORD dwRops[DD_ROP_SPACE];
+    DDSCAPS ddsOldCaps;
+    DWORD dwMinOverlayStretch;
+    DWORD dwMaxOverlayStretch;
+    DWORD dwMinLiveVideoStretch;
+    DWORD dwMaxLiveVideoStretch;
+    DWORD dwMinHwCodecStretch;
+    DWORD dwMaxHwCodecStretch;
+    DWORD dwReserved1;
+    DWORD dwReserved2;
+    DWORD dwReserved3;
+    DWORD dwSVBCaps;
+    DWORD dwSVBCKeyCaps;
+    DWORD dwSVBFXCaps;
+    DWORD dwSVBRops[DD_ROP_SPACE];
+    DWORD dwVSBCaps;
+    DWORD dwVSBCKeyCaps;
+    DWORD dwVSBFXCaps;
+    DWORD dwVSBRops[DD_ROP_SPACE];
+    DWORD dwSSBCaps;
+    DWORD dwSSBCKeyCaps;
+    DWORD dwSSBFXCaps;
+    DWORD dwSSBRops[DD_ROP_SPACE];
+    DWORD dwMaxVideoPorts;
+    DWORD dwCurrVideoPorts;
+    DWORD dwSVBCaps2;
+    DWORD dwNLVBCaps;
+    DWORD dwNLVBCaps2;
+    DWORD dwNLVBCKeyCaps;
+    DWORD dwNLVBFXCaps;
+    DWORD dwNLVBRops[DD_ROP_SPACE];
+    DDSCAPS2 ddsCaps;
 } DDCAPS_DX7, *LPDDCAPS_DX7;
 typedef DDCAPS_DX7 DDCAPS;
 typedef DDCAPS *LPDDCAPS;
@@ -347,29 +347,29 @@ typedef DDCAPS *LPDDCAPS;
 #define DDWAITVB_BLOCKEND 0x00000004l
 
 typedef struct _DDBLTFX {
-  DWORD dwSize;
-  DWORD dwDDFX;
-  DWORD dwROP;
-  DWORD dwDDROP;
-  DWORD dwRotationAngle;
-  DWORD dwZBufferOpCode;
-  DWORD dwZBufferLow;
-  DWORD dwZBufferHigh;
-  DWORD dwZBufferBaseDest;
-  DWORD dwZDestConstBitDepth;
-  DWORD dwZDestConst;
-  DWORD dwZSrcConstBitDepth;
-  DWORD dwZSrcConst;
-  DWORD dwAlphaEdgeBlendBitDepth;
-  DWORD dwAlphaEdgeBlend;
-  DWORD dwReserved;
-  DWORD dwAlphaDestConstBitDepth;
-  DWORD dwAlphaDestConst;
-  DWORD dwAlphaSrcConstBitDepth;
-  DWORD dwAlphaSrcConst;
-  DWORD dwFillColor;
-  DDCOLORKEY ddckDestColorkey;
-  DDCOLORKEY ddckSrcColorkey;
+    DWORD dwSize;
+    DWORD dwDDFX;
+    DWORD dwROP;
+    DWORD dwDDROP;
+    DWORD dwRotationAngle;
+    DWORD dwZBufferOpCode;
+    DWORD dwZBufferLow;
+    DWORD dwZBufferHigh;
+    DWORD dwZBufferBaseDest;
+    DWORD dwZDestConstBitDepth;
+    DWORD dwZDestConst;
+    DWORD dwZSrcConstBitDepth;
+    DWORD dwZSrcConst;
+    DWORD dwAlphaEdgeBlendBitDepth;
+    DWORD dwAlphaEdgeBlend;
+    DWORD dwReserved;
+    DWORD dwAlphaDestConstBitDepth;
+    DWORD dwAlphaDestConst;
+    DWORD dwAlphaSrcConstBitDepth;
+    DWORD dwAlphaSrcConst;
+    DWORD dwFillColor;
+    DDCOLORKEY ddckDestColorkey;
+    DDCOLORKEY ddckSrcColorkey;
 } DDBLTFX, *LPDDBLTFX;
 
 // ---------------------------------------------------------------- interfaces
@@ -380,80 +380,69 @@ typedef IDirectDraw7 *LPDIRECTDRAW7;
 typedef IDirectDrawSurface7 *LPDIRECTDRAWSURFACE7;
 typedef IDirectDrawClipper *LPDIRECTDRAWCLIPPER;
 
-typedef BOOL(WINAPI *LPDDENUMCALLBACKEXA)(GUID *guid, LPSTR description,
-                                          LPSTR name, LPVOID context,
+typedef BOOL(WINAPI *LPDDENUMCALLBACKEXA)(GUID *guid, LPSTR description, LPSTR name, LPVOID context,
                                           HMONITOR monitor);
-typedef HRESULT(WINAPI *LPDDENUMMODESCALLBACK2)(LPDDSURFACEDESC2 desc,
-                                                LPVOID context);
-typedef HRESULT(WINAPI *LPDDENUMSURFACESCALLBACK7)(
-    LPDIRECTDRAWSURFACE7 surface, LPDDSURFACEDESC2 desc, LPVOID context);
+typedef HRESULT(WINAPI *LPDDENUMMODESCALLBACK2)(LPDDSURFACEDESC2 desc, LPVOID context);
+typedef HRESULT(WINAPI *LPDDENUMSURFACESCALLBACK7)(LPDIRECTDRAWSURFACE7 surface,
+                                                   LPDDSURFACEDESC2 desc, LPVOID context);
 
 struct IDirectDrawClipper : IUnknown {
-  virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
-  virtual HRESULT GetHWnd(HWND *window) = 0;
+    virtual HRESULT SetHWnd(DWORD flags, HWND window) = 0;
+    virtual HRESULT GetHWnd(HWND *window) = 0;
 
 protected:
-  ~IDirectDrawClipper() = default;
+    ~IDirectDrawClipper() = default;
 };
 
 struct IDirectDrawSurface7 : IUnknown {
-  virtual HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE7 surface) = 0;
-  virtual HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source,
-                      LPRECT sourceRect, DWORD flags, LPDDBLTFX fx) = 0;
-  virtual HRESULT DeleteAttachedSurface(DWORD flags,
-                                        LPDIRECTDRAWSURFACE7 surface) = 0;
-  virtual HRESULT Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) = 0;
-  virtual HRESULT GetAttachedSurface(LPDDSCAPS2 caps,
-                                     LPDIRECTDRAWSURFACE7 *surface) = 0;
-  virtual HRESULT GetBltStatus(DWORD flags) = 0;
-  virtual HRESULT GetCaps(LPDDSCAPS2 caps) = 0;
-  virtual HRESULT GetClipper(LPDIRECTDRAWCLIPPER *clipper) = 0;
-  virtual HRESULT GetPixelFormat(LPDDPIXELFORMAT format) = 0;
-  virtual HRESULT GetSurfaceDesc(LPDDSURFACEDESC2 desc) = 0;
-  virtual HRESULT IsLost() = 0;
-  virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags,
-                       HANDLE event) = 0;
-  virtual HRESULT Restore() = 0;
-  virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) = 0;
-  virtual HRESULT Unlock(LPRECT rect) = 0;
+    virtual HRESULT AddAttachedSurface(LPDIRECTDRAWSURFACE7 surface) = 0;
+    virtual HRESULT Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect,
+                        DWORD flags, LPDDBLTFX fx) = 0;
+    virtual HRESULT DeleteAttachedSurface(DWORD flags, LPDIRECTDRAWSURFACE7 surface) = 0;
+    virtual HRESULT Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) = 0;
+    virtual HRESULT GetAttachedSurface(LPDDSCAPS2 caps, LPDIRECTDRAWSURFACE7 *surface) = 0;
+    virtual HRESULT GetBltStatus(DWORD flags) = 0;
+    virtual HRESULT GetCaps(LPDDSCAPS2 caps) = 0;
+    virtual HRESULT GetClipper(LPDIRECTDRAWCLIPPER *clipper) = 0;
+    virtual HRESULT GetPixelFormat(LPDDPIXELFORMAT format) = 0;
+    virtual HRESULT GetSurfaceDesc(LPDDSURFACEDESC2 desc) = 0;
+    virtual HRESULT IsLost() = 0;
+    virtual HRESULT Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) = 0;
+    virtual HRESULT Restore() = 0;
+    virtual HRESULT SetClipper(LPDIRECTDRAWCLIPPER clipper) = 0;
+    virtual HRESULT Unlock(LPRECT rect) = 0;
 
 protected:
-  ~IDirectDrawSurface7() = default;
+    ~IDirectDrawSurface7() = default;
 };
 
 struct IDirectDraw7 : IUnknown {
-  virtual HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER *clipper,
-                                IUnknown *outer) = 0;
-  virtual HRESULT CreateSurface(LPDDSURFACEDESC2 desc,
-                                LPDIRECTDRAWSURFACE7 *surface,
-                                IUnknown *outer) = 0;
-  virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 desc,
-                                   LPVOID context,
-                                   LPDDENUMMODESCALLBACK2 callback) = 0;
-  virtual HRESULT FlipToGDISurface() = 0;
-  virtual HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) = 0;
-  virtual HRESULT GetDisplayMode(LPDDSURFACEDESC2 desc) = 0;
-  virtual HRESULT RestoreDisplayMode() = 0;
-  virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
-  virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp,
-                                 DWORD refreshRate, DWORD flags) = 0;
-  virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
-  virtual HRESULT GetAvailableVidMem(LPDDSCAPS2 caps, LPDWORD total,
-                                     LPDWORD free) = 0;
-  virtual HRESULT RestoreAllSurfaces() = 0;
-  virtual HRESULT TestCooperativeLevel() = 0;
+    virtual HRESULT CreateClipper(DWORD flags, LPDIRECTDRAWCLIPPER *clipper, IUnknown *outer) = 0;
+    virtual HRESULT CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *surface,
+                                  IUnknown *outer) = 0;
+    virtual HRESULT EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 desc, LPVOID context,
+                                     LPDDENUMMODESCALLBACK2 callback) = 0;
+    virtual HRESULT FlipToGDISurface() = 0;
+    virtual HRESULT GetCaps(LPDDCAPS driverCaps, LPDDCAPS emulationCaps) = 0;
+    virtual HRESULT GetDisplayMode(LPDDSURFACEDESC2 desc) = 0;
+    virtual HRESULT RestoreDisplayMode() = 0;
+    virtual HRESULT SetCooperativeLevel(HWND window, DWORD flags) = 0;
+    virtual HRESULT SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD refreshRate,
+                                   DWORD flags) = 0;
+    virtual HRESULT WaitForVerticalBlank(DWORD flags, HANDLE event) = 0;
+    virtual HRESULT GetAvailableVidMem(LPDDSCAPS2 caps, LPDWORD total, LPDWORD free) = 0;
+    virtual HRESULT RestoreAllSurfaces() = 0;
+    virtual HRESULT TestCooperativeLevel() = 0;
 
 protected:
-  ~IDirectDraw7() = default;
+    ~IDirectDraw7() = default;
 };
 
 #ifdef __cplusplus
 extern "C" {
 #endif
-HRESULT WINAPI DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback,
-                                      LPVOID context, DWORD flags);
-HRESULT WINAPI DirectDrawCreateEx(GUID *guid, LPVOID *directDraw, REFIID iid,
-                                  IUnknown *outer);
+HRESULT WINAPI DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, LPVOID context, DWORD flags);
+HRESULT WINAPI DirectDrawCreateEx(GUID *guid, LPVOID *directDraw, REFIID iid, IUnknown *outer);
 #ifdef __cplusplus
 }
 #endif
