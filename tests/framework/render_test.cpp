@@ -128,8 +128,9 @@ TEST_F(RenderTest, LostSurfacesAreRestoredAndAFailedRestoreEndsTheFrame) {
         EXPECT_EQ(Logged("Kalvex *ERROR* : Failed to restore primary surface\n"), restoreFails);
         EXPECT_EQ(Logged("Kalvex *ERROR* : CheckForLostSurfaces() failed in D3DFERender()\n"),
                   restoreFails);
-        if (!restoreFails)
+        if (!restoreFails) {
             EXPECT_EQ(ShellState.primarySurface->IsLost(), DD_OK);
+        }
         D3DFEReleaseAll();
     }
 }
