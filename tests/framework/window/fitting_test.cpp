@@ -312,8 +312,9 @@ TEST_F(FittingTest, WindowOnADesktopDepthTheDeviceCannotRender) {
                            " bpp) is not supported by this D3D device.\n";
         EXPECT_EQ(Log(), c.refused ? text : "");
         ASSERT_EQ(BoxTexts().size(), c.refused ? 1u : 0u);
-        if (c.refused)
+        if (c.refused) {
             EXPECT_EQ(platform::test::MessageBoxes()[0].type, (UINT)(MB_OK | MB_ICONWARNING));
+        }
     }
 }
 
