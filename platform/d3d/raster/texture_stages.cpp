@@ -46,27 +46,27 @@ struct StageInputs {
     Colours diffuse, current, texel, specular, factor;
 };
 
+// The colours an argument selects (D3DTA_DIFFUSE for anything unknown).
+const Colours *ArgumentSource(DWORD arg, const StageInputs &in) {
+    switch (arg & D3DTA_SELECTMASK) {
+    case D3DTA_CURRENT:
+        return &in.current;
+    case D3DTA_TEXTURE:
+        return &in.texel;
+    case D3DTA_SPECULAR:
+        return &in.specular;
+    case D3DTA_TFACTOR:
+        return &in.factor;
+    default:
+        return &in.diffuse;
+    }
+}
+
 // Resolves a colour argument into three arrays (aliasing the source when it
 // needs no change).
 void ColourArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch,
                     const float *out[3]) {
-    const Colours *source = &in.diffuse;
-    switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT:
-        source = &in.current;
-        break;
-    case D3DTA_TEXTURE:
-        source = &in.texel;
-        break;
-    case D3DTA_SPECULAR:
-        source = &in.specular;
-        break;
-    case D3DTA_TFACTOR:
-        source = &in.factor;
-        break;
-    default:
-        break;
-    }
+    const Colours *source = ArgumentSource(arg, in);
     const float *channels[3] = {source->r, source->g, source->b};
     if (arg & D3DTA_ALPHAREPLICATE)
         channels[0] = channels[1] = channels[2] = source->a;
@@ -84,23 +84,7 @@ void ColourArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch,
 }
 
 const float *AlphaArgument(DWORD arg, const StageInputs &in, int n, Scratch *scratch) {
-    const Colours *source = &in.diffuse;
-    switch (arg & D3DTA_SELECTMASK) {
-    case D3DTA_CURRENT:
-        source = &in.current;
-        break;
-    case D3DTA_TEXTURE:
-        source = &in.texel;
-        break;
-    case D3DTA_SPECULAR:
-        source = &in.specular;
-        break;
-    case D3DTA_TFACTOR:
-        source = &in.factor;
-        break;
-    default:
-        break;
-    }
+    const Colours *source = ArgumentSource(arg, in);
     if (!(arg & D3DTA_COMPLEMENT))
         return source->a;
     for (int i = 0; i < n; ++i)
