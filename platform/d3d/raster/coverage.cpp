@@ -41,12 +41,12 @@ bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *las
             low = std::max(low, -e.quotient);
         else
             high = std::min(high, e.quotient);
-        e.quotient += e.stepQuotient;
+        // The carry into the quotient without a branch: its direction
+        // changes from row to row and would be mispredicted half the time.
         e.remainder += e.stepRemainder;
-        if (e.remainder >= e.divisor) {
-            e.remainder -= e.divisor;
-            ++e.quotient;
-        }
+        const int64_t carry = -static_cast<int64_t>(e.remainder >= e.divisor);
+        e.quotient += e.stepQuotient - carry;
+        e.remainder -= e.divisor & carry;
     }
     ++walk->y;
     if (!inside || low > high)

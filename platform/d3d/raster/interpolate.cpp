@@ -9,20 +9,18 @@ namespace {
 // Fills out[i] with the plane's value at pixel (x + i, y), four lanes at a
 // time (the lanes past the span are scratch): base + step * i, as in scalar.
 void Evaluate(const Plane &plane, const Triangle &t, int x, int y, int count, float *out) {
-    const double start = plane.at0 + plane.dx * (x - t.x0) + plane.dy * (y - t.y0);
-    const __m128 base = _mm_set1_ps(static_cast<float>(start));
-    const __m128 step = _mm_set1_ps(static_cast<float>(plane.dx));
+    const SpanPlane along = PlaneAlongSpan(plane, t, x, y);
     __m128 index = _mm_setr_ps(0, 1, 2, 3);
     const __m128 four = _mm_set1_ps(4);
     for (int i = 0; i < LaneCount(count); i += 4) {
-        _mm_store_ps(out + i, _mm_add_ps(base, _mm_mul_ps(step, index)));
+        _mm_store_ps(out + i, SpanPlaneAt(along, index));
         index = _mm_add_ps(index, four);
     }
 }
 
 } // namespace
 
-void InterpolateSpan(const Triangle &t, bool wantSpecular, bool wantTexture, Span *span) {
+void InterpolateSpan(const Triangle &t, const Needs &needs, Span *span) {
     const int x = span->x, y = span->y, n = span->count;
     Evaluate(t.z, t, x, y, n, span->z);
     float *const targets[kAttributeCount] = {span->r,  span->g,  span->b, span->a, span->sr,
@@ -30,7 +28,7 @@ void InterpolateSpan(const Triangle &t, bool wantSpecular, bool wantTexture, Spa
     int wanted[kAttributeCount];
     int count = 0;
     for (int k = 0; k < kAttributeCount; ++k) {
-        if ((k >= kSR && k <= kSB && !wantSpecular) || (k >= kU && !wantTexture))
+        if (!needs.Wants(k))
             continue;
         wanted[count++] = k;
     }

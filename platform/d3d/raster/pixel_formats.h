@@ -20,6 +20,36 @@ constexpr int BytesPerPixel(PixelFormat format) {
     }
 }
 
+// Where a 16-bit format keeps its channels (bits 0: the channel is absent
+// and reads as 0xFF).
+struct ChannelBits {
+    int bits, shift;
+};
+struct TexelLayout {
+    ChannelBits alpha, red, green, blue;
+};
+TexelLayout LayoutOf(PixelFormat format);
+
+// A channel of `bits` widened to 8 bits by repeating its top bits: as
+// (value * multiplier) >> shift, which fits 16 bits.
+struct Widening {
+    int multiplier, shift;
+};
+constexpr Widening WideningOf(int bits) {
+    switch (bits) {
+    case 1:
+        return {0xFF, 0};
+    case 4:
+        return {0x11, 0};
+    case 5:
+        return {0x21, 2};
+    case 6:
+        return {0x41, 4};
+    default:
+        return {0, 0};
+    }
+}
+
 // The 16-bit formats as ARGB through one table each.
 const uint32_t *WideningTable(PixelFormat format);
 

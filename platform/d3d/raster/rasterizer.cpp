@@ -23,13 +23,6 @@ bool UsesTexture(const RasterState &state) {
     return false;
 }
 
-// What a draw needs beyond depth and diffuse, decided once per triangle.
-struct Needs {
-    bool texture;
-    bool specular;
-    bool depthTest;
-};
-
 bool StagesReadSpecular(const RasterState &state) {
     for (const StageState &stage : state.stages) {
         if (stage.colourOp == D3DTOP_DISABLE)
@@ -46,7 +39,7 @@ void ShadeSpan(const RasterState &state, const RasterTarget &target, const Trian
                const Needs &needs, Span *span) {
     const bool depthTest = needs.depthTest;
     std::memset(span->live, 1, static_cast<size_t>(span->count));
-    InterpolateSpan(triangle, needs.specular, needs.texture, span);
+    InterpolateSpan(triangle, needs, span);
     if (depthTest) {
         if (!TestDepth(state, target.depth, span))
             return;
@@ -65,11 +58,13 @@ void ShadeSpan(const RasterState &state, const RasterTarget &target, const Trian
 
 void ScanTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                   const Vertex &v1, const Vertex &v2, const Vertex &flat) {
-    Triangle triangle;
-    if (!SetupTriangle(state, target, v0, v1, v2, flat, &triangle))
-        return;
     const Needs needs{UsesTexture(state), state.specularEnable || StagesReadSpecular(state),
                       state.zEnable && target.depth.bits != nullptr};
+    Triangle triangle;
+    if (!SetupTriangle(state, target, needs, v0, v1, v2, flat, &triangle))
+        return;
+    FusedDraw fused;
+    const SpanShader shader = PlanFusedShader(state, target, triangle, &fused);
     Span span;
     CoverageWalk walk;
     BeginCoverage(triangle, &walk);
@@ -77,10 +72,15 @@ void ScanTriangle(const RasterState &state, const RasterTarget &target, const Ve
         int first = 0, last = 0;
         if (!CoverRow(triangle, &walk, &first, &last))
             continue;
-        span.y = y;
         for (int x = first; x <= last; x += kSpanMax) {
+            const int count = std::min(kSpanMax, last + 1 - x);
+            if (shader) {
+                shader(fused, x, y, count);
+                continue;
+            }
             span.x = x;
-            span.count = std::min(kSpanMax, last + 1 - x);
+            span.y = y;
+            span.count = count;
             ShadeSpan(state, target, triangle, needs, &span);
         }
     }

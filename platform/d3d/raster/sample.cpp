@@ -1,28 +1,12 @@
 // Texture sampling: texel centres at (i + 0.5) / size, point or bilinear
 // filtering, and WRAP, MIRROR or CLAMP addressing applied to every tap.
-#include "platform/d3d/raster/lanes.h"
-#include "platform/d3d/raster/pixel_formats.h"
 #include "platform/d3d/raster/stages.h"
+#include "platform/d3d/raster/texels.h"
 
 #include <algorithm>
 
 namespace platform::d3d::raster {
 namespace {
-
-// Texel space is kept within a range where float-to-int is defined; NaN
-// samples texel 0.
-__m128 TameLanes(__m128 s) {
-    const __m128 limit = _mm_set1_ps(1 << 28), lowest = _mm_set1_ps(-(1 << 28));
-    const __m128 number = _mm_and_ps(s, _mm_cmpord_ps(s, s)); // NaN becomes 0
-    return ClampLanes(number, lowest, limit);
-}
-
-// floor() of tamed values: truncation, one less where that rounded up.
-__m128i FloorLanes(__m128 s) {
-    const __m128i truncated = _mm_cvttps_epi32(s);
-    const __m128 roundedUp = _mm_cmplt_ps(s, _mm_cvtepi32_ps(truncated));
-    return _mm_add_epi32(truncated, _mm_castps_si128(roundedUp));
-}
 
 int Address(int i, int size, DWORD mode) {
     switch (mode) {
@@ -42,18 +26,6 @@ int Address(int i, int size, DWORD mode) {
     }
 }
 
-// The texel at (x, y) as ARGB; 16-bit formats widen through their table.
-template <PixelFormat Format>
-uint32_t Fetch(const ColourView &t, const uint32_t *table, int x, int y) {
-    const uint8_t *row = t.bits + static_cast<ptrdiff_t>(y) * t.pitch;
-    if constexpr (Format == PixelFormat::X8R8G8B8)
-        return reinterpret_cast<const uint32_t *>(row)[x] | 0xFF000000u;
-    else if constexpr (Format == PixelFormat::A8R8G8B8)
-        return reinterpret_cast<const uint32_t *>(row)[x];
-    else
-        return table[reinterpret_cast<const uint16_t *>(row)[x]];
-}
-
 // Texel addressing: power-of-two wrapping is a mask, the rest goes through
 // Address.
 struct Addressing {
@@ -64,10 +36,7 @@ struct Addressing {
 };
 
 Addressing MakeAddressing(DWORD mode, int size) {
-    const bool powerOfTwo = (size & (size - 1)) == 0;
-    return {mode, size,
-            powerOfTwo && mode != D3DTADDRESS_CLAMP && mode != D3DTADDRESS_MIRROR &&
-                mode != D3DTADDRESS_BORDER};
+    return {mode, size, WrapsByMask(mode, size)};
 }
 
 // Power-of-two wrapping on both axes, the common case, as plain masks.
@@ -76,42 +45,15 @@ struct Masked {
     int operator()(int i) const { return i & mask; }
 };
 
-// The four taps mixed first across (weight fx/256 of the right ones), then
-// down (fy/256 of the bottom one), each step rounded: per 16-bit lane
-// (a * (256 - f) + b * f + 128) >> 8, which never exceeds 16 bits.
-uint32_t Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft, uint32_t bottomRight,
-                  uint32_t fx, uint32_t fy) {
-    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
-    const auto widen = [&](uint32_t upper, uint32_t lower) {
-        return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(upper)),
-                                                    _mm_cvtsi32_si128(static_cast<int>(lower))),
-                                 zero);
-    };
-    const auto mix = [&](__m128i a, __m128i b, uint32_t f) {
-        const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
-        const __m128i complement = _mm_set1_epi16(static_cast<short>(256 - f));
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, complement),
-                                          _mm_add_epi16(_mm_mullo_epi16(b, weight), round));
-        return _mm_srli_epi16(sum, 8);
-    };
-    // Lanes 0-3 the top row, 4-7 the bottom row.
-    const __m128i rows = mix(widen(topLeft, bottomLeft), widen(topRight, bottomRight), fx);
-    const __m128i mixed = mix(rows, _mm_unpackhi_epi64(rows, rows), fy);
-    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(mixed, zero)));
-}
-
 // Texel-space coordinates of the span in 1/256 texel, four lanes at a time
 // (the lanes past the span are scratch), for point sampling at the texel
 // under the sample or bilinear filtering around it.
 void TexelCoordinates(const Span *span, const ColourView &t, float offset, int *s, int *q) {
-    const __m128 width = _mm_set1_ps(static_cast<float>(t.width) * 256.0f),
-                 height = _mm_set1_ps(static_cast<float>(t.height) * 256.0f);
-    const __m128 shift = _mm_set1_ps(offset * 256.0f);
     for (int i = 0; i < LaneCount(span->count); i += 4) {
-        const __m128 u = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(span->u + i), width), shift);
-        const __m128 v = _mm_sub_ps(_mm_mul_ps(_mm_load_ps(span->v + i), height), shift);
-        _mm_store_si128(reinterpret_cast<__m128i *>(s + i), FloorLanes(TameLanes(u)));
-        _mm_store_si128(reinterpret_cast<__m128i *>(q + i), FloorLanes(TameLanes(v)));
+        _mm_store_si128(reinterpret_cast<__m128i *>(s + i),
+                        TexelLanes(_mm_load_ps(span->u + i), t.width, offset));
+        _mm_store_si128(reinterpret_cast<__m128i *>(q + i),
+                        TexelLanes(_mm_load_ps(span->v + i), t.height, offset));
     }
 }
 

@@ -27,6 +27,12 @@ Edge MakeEdge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
     return edge;
 }
 
+// std::llround without the library call: a float scaled by 256 has at most
+// 24 significant bits, so adding one half is exact in double.
+int64_t RoundHalfAway(double value) {
+    return value >= 0 ? static_cast<int64_t>(value + 0.5) : -static_cast<int64_t>(0.5 - value);
+}
+
 float Channel(uint32_t colour, int shift) {
     return static_cast<float>((colour >> shift) & 0xFF);
 }
@@ -60,13 +66,14 @@ double At(const Plane &plane, double dx, double dy) {
 
 } // namespace
 
-bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
-                   const Vertex &v1, const Vertex &v2, const Vertex &flat, Triangle *triangle) {
+bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Needs &needs,
+                   const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
+                   Triangle *triangle) {
     const Vertex *vertex[3] = {&v0, &v1, &v2};
     int64_t sx[3], sy[3];
     for (int i = 0; i < 3; ++i) {
-        sx[i] = std::llround(static_cast<double>(vertex[i]->x) * kSubPixels);
-        sy[i] = std::llround(static_cast<double>(vertex[i]->y) * kSubPixels);
+        sx[i] = RoundHalfAway(static_cast<double>(vertex[i]->x) * kSubPixels);
+        sy[i] = RoundHalfAway(static_cast<double>(vertex[i]->y) * kSubPixels);
     }
     const int64_t area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
     if (area == 0)
@@ -130,6 +137,8 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const V
         t.rhw = Plane{1, 0, 0};
     }
     for (int k = 0; k < kAttributeCount; ++k) {
+        if (!needs.Wants(k))
+            continue;
         if (flatShade && k < kU) {
             const double value = flatValues[k];
             t.attributes[k] = Plane{value * t.rhw.at0, value * t.rhw.dx, value * t.rhw.dy};

@@ -4,7 +4,7 @@
 // stage where the state allows one, the general version otherwise.
 #pragma once
 
-#include "platform/d3d/raster/raster_types.h"
+#include "platform/d3d/raster/lanes.h"
 
 namespace platform::d3d::raster {
 
@@ -45,11 +45,23 @@ struct Triangle {
     bool minifying = false; // more than one texel per pixel: use the min filter
 };
 
-// setup: culls by winding, snaps to 1/256 pixel, builds edges and planes.
-// False when nothing is to be drawn. `flat` is the vertex whose colours a
-// flat-shaded triangle takes.
-bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
-                   const Vertex &v1, const Vertex &v2, const Vertex &flat, Triangle *triangle);
+// What a draw needs beyond depth and diffuse, decided once per triangle.
+struct Needs {
+    bool texture;
+    bool specular;
+    bool depthTest;
+    // Whether attribute k is interpolated at all.
+    bool Wants(int k) const {
+        return !((k >= kSR && k <= kSB && !specular) || (k >= kU && !texture));
+    }
+};
+
+// setup: culls by winding, snaps to 1/256 pixel, builds edges and the planes
+// of the attributes `needs` wants. False when nothing is to be drawn. `flat`
+// is the vertex whose colours a flat-shaded triangle takes.
+bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Needs &needs,
+                   const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
+                   Triangle *triangle);
 
 // coverage: walks the rows of a triangle downwards from its top row. Each
 // edge's bound on x is floor(k / d) for k = b*y + c, kept as quotient and
@@ -68,9 +80,24 @@ void BeginCoverage(const Triangle &triangle, CoverageWalk *walk);
 // then steps to the next row.
 bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *last);
 
+// A plane along the row of a span that starts at (x, y): its value at pixel
+// x + i is base + step * i in single precision, from a start evaluated in
+// double.
+struct SpanPlane {
+    __m128 base, step;
+};
+inline SpanPlane PlaneAlongSpan(const Plane &plane, const Triangle &t, int x, int y) {
+    const double start = plane.at0 + plane.dx * (x - t.x0) + plane.dy * (y - t.y0);
+    return {_mm_set1_ps(static_cast<float>(start)), _mm_set1_ps(static_cast<float>(plane.dx))};
+}
+// The values at the four pixels `index` (0-based along the span).
+inline __m128 SpanPlaneAt(const SpanPlane &plane, __m128 index) {
+    return _mm_add_ps(plane.base, _mm_mul_ps(plane.step, index));
+}
+
 // interpolation: depth, colours and, when asked for, specular and texture
 // coordinates of a span.
-void InterpolateSpan(const Triangle &triangle, bool wantSpecular, bool wantTexture, Span *span);
+void InterpolateSpan(const Triangle &triangle, const Needs &needs, Span *span);
 
 // depth: quantizes the span's z into `depth`, tests it against the buffer
 // and clears `live` where it fails, answering whether any pixel is still
@@ -87,6 +114,11 @@ void SampleTexture(const StageState &stage, bool minifying, Span *span);
 // current colour (r/g/b/a), stage by stage.
 void CombineStages(const RasterState &state, bool minifying, Span *span);
 
+// Whether the texture stages leave the diffuse colour and alpha as they
+// are: stage 0 off, or an untextured single stage whose operations would
+// read only the texture.
+bool PassesDiffuse(const RasterState &state);
+
 // specular: adds the specular colour to the current colour, saturating.
 void AddSpecular(Span *span);
 
@@ -100,5 +132,37 @@ void BlendSpan(const RasterState &state, const ColourView &target, Span *span);
 // output: rounds, dithers into 16-bit targets when enabled, packs and stores
 // the live pixels.
 void WriteSpan(const RasterState &state, const ColourView &target, const Span *span);
+
+// fused: whole spans of the most common states through every stage at once.
+// PlanFusedShader answers the shader for a triangle and fills `draw`, or
+// null when the state needs the general stages.
+enum class TexelAlpha { Diffuse, Texel, Modulated }; // where a textured pixel's alpha comes from
+// The triangle's planes side by side for the fused shaders: z, rhw, then the
+// attributes in their order, so that a span evaluates its starts together.
+// A 16-bit texel channel's widening to 8 bits in 16-bit lanes: the channel
+// is ((word >> shift) & mask) * multiplier >> post, or fill when absent.
+struct ChannelWideningLanes {
+    __m128i shift, mask, multiplier, post, fill;
+};
+enum TexelChannel { kRed, kGreen, kBlue, kAlpha };
+constexpr int kPlaneZ = 0, kPlaneRhw = 1, kPlaneAttributes = 2;
+constexpr int kFusedPlanes = kPlaneAttributes + kAttributeCount;
+struct FusedDraw {
+    const Triangle *triangle = nullptr;
+    alignas(16) double at0[kFusedPlanes], dx[kFusedPlanes], dy[kFusedPlanes];
+    float step[kFusedPlanes]; // dx in single precision
+    const ColourView *colour = nullptr;
+    const DepthView *depth = nullptr; // null without a depth test
+    DWORD zFunc = D3DCMP_ALWAYS;
+    int depthShift = 0;
+    float depthScale = 0;                // the largest stored depth value
+    const ColourView *texture = nullptr; // stage 0's, 16-bit, wrapping by masks
+    ChannelWideningLanes widening[4];    // its red, green, blue and alpha
+    TexelAlpha texelAlpha = TexelAlpha::Diffuse;
+};
+// Shades the pixels [x, x + count) of row y, count <= kSpanMax.
+using SpanShader = void (*)(const FusedDraw &draw, int x, int y, int count);
+SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
+                           const Triangle &triangle, FusedDraw *draw);
 
 } // namespace platform::d3d::raster

@@ -147,13 +147,11 @@ void Operate(DWORD op, const float *x, const float *y, const StageInputs &in, in
 // the texel modulating the diffuse with the texel's alpha. The products are
 // the general path's, factor for factor, so the results are the same.
 bool CombineFast(const RasterState &state, bool minifying, Span *span) {
+    if (PassesDiffuse(state))
+        return true;
     const StageState &stage = state.stages[0];
-    if (stage.colourOp == D3DTOP_DISABLE || state.stages[1].colourOp != D3DTOP_DISABLE)
-        return stage.colourOp == D3DTOP_DISABLE;
-    if (!stage.texture)
-        return OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) &&
-               (stage.alphaOp == D3DTOP_DISABLE ||
-                OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+    if (!stage.texture || state.stages[1].colourOp != D3DTOP_DISABLE)
+        return false;
     const bool modulate = stage.colourOp == D3DTOP_MODULATE && stage.colourArg1 == D3DTA_TEXTURE &&
                           (stage.colourArg2 == D3DTA_CURRENT || stage.colourArg2 == D3DTA_DIFFUSE);
     const bool texelAlpha = stage.alphaOp == D3DTOP_SELECTARG1 && stage.alphaArg1 == D3DTA_TEXTURE;
@@ -171,6 +169,17 @@ bool CombineFast(const RasterState &state, bool minifying, Span *span) {
 }
 
 } // namespace
+
+bool PassesDiffuse(const RasterState &state) {
+    const StageState &stage = state.stages[0];
+    if (stage.colourOp == D3DTOP_DISABLE)
+        return true;
+    if (stage.texture || state.stages[1].colourOp != D3DTOP_DISABLE)
+        return false;
+    return OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) &&
+           (stage.alphaOp == D3DTOP_DISABLE ||
+            OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+}
 
 void CombineStages(const RasterState &state, bool minifying, Span *span) {
     if (CombineFast(state, minifying, span))
