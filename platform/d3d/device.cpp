@@ -388,16 +388,18 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
 
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
+    batch_.resize(triangles);
     for (DWORD t = 0; t < triangles; ++t) {
         DWORD corners[3], flat;
         TriangleCorners(type, t, corners, &flat);
-        raster::Vertex v[3];
-        for (int k = 0; k < 3; ++k)
-            v[k] = FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
-        const raster::Vertex flatVertex =
-            FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
-        raster::DrawTriangle(state, target, v[0], v[1], v[2], flatVertex);
+        raster::TriangleVertices &triangle = batch_[t];
+        for (int k = 0; k < 3; ++k) {
+            triangle.corners[k] =
+                FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
+        }
+        triangle.flat = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
     }
+    raster::DrawTriangles(state, target, batch_.data(), batch_.size());
     return D3D_OK;
 }
 

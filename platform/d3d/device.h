@@ -7,11 +7,13 @@
 #pragma once
 
 #include "platform/d3d/device_state.h"
-#include "platform/d3d/raster/raster_types.h"
+#include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/vertex_format.h"
 #include "platform/testing/machine_profile.h"
 
 #include <d3d.h>
+
+#include <vector>
 
 namespace platform::d3d {
 
@@ -79,6 +81,7 @@ private:
     D3DVIEWPORT7 viewport_{};
     D3DMATRIX transforms_[3] = {};
     bool inScene_ = false;
+    std::vector<raster::TriangleVertices> batch_; // the triangles of the draw (kept for its memory)
 };
 
 } // namespace platform::d3d

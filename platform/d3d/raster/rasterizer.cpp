@@ -6,8 +6,10 @@
 #include "platform/d3d/raster/clip.h"
 #include "platform/d3d/raster/pixel_formats.h"
 #include "platform/d3d/raster/stages.h"
+#include "platform/d3d/raster/workers.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace platform::d3d::raster {
@@ -86,7 +88,61 @@ void ScanTriangle(const RasterState &state, const RasterTarget &target, const Ve
     }
 }
 
+// A batch covering fewer pixels than this is drawn by the calling thread
+// alone: sharing it would cost more than it saves.
+constexpr double kSharedPixels = 16384;
+// A shared batch is drawn in bands of this many rows, each band by one
+// thread: every pixel still sees the triangles in their order.
+constexpr int kBandRows = 16;
+
+struct Batch {
+    const RasterState *state;
+    const RasterTarget *target;
+    const TriangleVertices *triangles;
+    size_t count;
+    int firstBand;
+};
+
+// Part `part` of a shared batch: its triangles within one band of rows.
+void DrawBand(void *context, int part) {
+    const Batch &batch = *static_cast<const Batch *>(context);
+    const int band = batch.firstBand + part;
+    RasterTarget rows = *batch.target;
+    rows.clipTop = std::max(rows.clipTop, band * kBandRows);
+    rows.clipBottom = std::min(rows.clipBottom, (band + 1) * kBandRows);
+    for (size_t i = 0; i < batch.count; ++i) {
+        const TriangleVertices &t = batch.triangles[i];
+        const float top = std::min({t.corners[0].y, t.corners[1].y, t.corners[2].y});
+        const float bottom = std::max({t.corners[0].y, t.corners[1].y, t.corners[2].y});
+        // Clearly outside the band (NaN goes on, to be refused by the checks).
+        if (bottom < rows.clipTop - 1.0f || top > rows.clipBottom + 1.0f)
+            continue;
+        DrawTriangle(*batch.state, rows, t.corners[0], t.corners[1], t.corners[2], t.flat);
+    }
+}
+
 } // namespace
+
+void DrawTriangles(const RasterState &state, const RasterTarget &target,
+                   const TriangleVertices *triangles, size_t count) {
+    double pixels = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex *v = triangles[i].corners;
+        pixels += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
+                            (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
+                  2;
+    }
+    if (!(pixels >= kSharedPixels) || WorkerThreads() == 1 || target.clipTop >= target.clipBottom) {
+        for (size_t i = 0; i < count; ++i) {
+            const TriangleVertices &t = triangles[i];
+            DrawTriangle(state, target, t.corners[0], t.corners[1], t.corners[2], t.flat);
+        }
+        return;
+    }
+    Batch batch{&state, &target, triangles, count, target.clipTop / kBandRows};
+    const int lastBand = (target.clipBottom - 1) / kBandRows;
+    RunInParts(DrawBand, &batch, lastBand - batch.firstBand + 1);
+}
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                   const Vertex &v1, const Vertex &v2, const Vertex &flat) {

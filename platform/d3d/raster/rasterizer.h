@@ -5,6 +5,8 @@
 
 #include "platform/d3d/raster/raster_types.h"
 
+#include <cstddef>
+
 namespace platform::d3d::raster {
 
 // Draws one triangle. `flat` is the vertex whose colours flat shading uses.
@@ -12,6 +14,19 @@ namespace platform::d3d::raster {
 // far outside the target are clipped to a guard band first.
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                   const Vertex &v1, const Vertex &v2, const Vertex &flat);
+
+// One triangle of a batch: its corners and the vertex whose colours flat
+// shading uses.
+struct TriangleVertices {
+    Vertex corners[3];
+    Vertex flat;
+};
+
+// Draws the triangles in order, as DrawTriangle one after another would. A
+// large batch is shared among the worker threads by rows; the pixels are the
+// same with any number of threads.
+void DrawTriangles(const RasterState &state, const RasterTarget &target,
+                   const TriangleVertices *triangles, size_t count);
 
 // Fills the rectangle [left, right) x [top, bottom) of the target with an ARGB
 // colour, converted to its format.

@@ -1,0 +1,157 @@
+#include "platform/d3d/raster/workers.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace platform::d3d::raster {
+namespace {
+
+// How long an idle worker spins before it sleeps: longer than the gap
+// between the draws of a frame, shorter than the gap between frames.
+constexpr std::chrono::microseconds kSpinTime{200};
+constexpr int kMostThreads = 4;
+
+class Workers {
+public:
+    Workers() { Start(DefaultThreads()); }
+    ~Workers() { Stop(); }
+
+    int Threads() const { return static_cast<int>(threads_.size()) + 1; }
+
+    void Resize(int threads) {
+        threads = std::clamp(threads, 1, kMostThreads);
+        if (threads == Threads())
+            return;
+        Stop();
+        Start(threads);
+    }
+
+    void Run(PartJob job, void *context, int parts) {
+        if (Threads() == 1 || parts <= 1) {
+            for (int part = 0; part < parts; ++part)
+                job(context, part);
+            return;
+        }
+        job_ = job;
+        context_ = context;
+        parts_ = parts;
+        next_.store(0, std::memory_order_relaxed);
+        done_.store(0, std::memory_order_relaxed);
+        {
+            // Under the lock, so that a worker about to sleep sees the job.
+            std::lock_guard<std::mutex> lock(mutex_);
+            generation_.fetch_add(1, std::memory_order_release);
+        }
+        wake_.notify_all();
+        ClaimParts();
+        // Parts still running on workers: wait, giving way to them should
+        // they share this processor.
+        for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
+            if (spins < 1024)
+                _mm_pause();
+            else
+                std::this_thread::yield();
+        }
+    }
+
+private:
+    // The processors of this machine, or BOBLING_RASTER_THREADS.
+    static int DefaultThreads() {
+        if (const char *setting = std::getenv("BOBLING_RASTER_THREADS")) {
+            const int threads = std::atoi(setting);
+            if (threads > 0)
+                return std::min(threads, kMostThreads);
+        }
+        return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
+    }
+
+    void Start(int threads) {
+        stopping_ = false;
+        // A worker waits for jobs after the one current now, even if it
+        // starts running only after the next one was posted.
+        const uint64_t current = generation_.load(std::memory_order_acquire);
+        for (int worker = 1; worker < threads; ++worker)
+            threads_.emplace_back([this, current] { Work(current); });
+    }
+
+    void Stop() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        for (std::thread &thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+    void Work(uint64_t seen) {
+        for (;;) {
+            const auto spinUntil = std::chrono::steady_clock::now() + kSpinTime;
+            while (generation_.load(std::memory_order_acquire) == seen &&
+                   std::chrono::steady_clock::now() < spinUntil) {
+                for (int i = 0; i < 64; ++i)
+                    _mm_pause();
+            }
+            {
+                std::unique_lock<std::mutex> lock(mutex_);
+                wake_.wait(lock, [&] {
+                    return stopping_ || generation_.load(std::memory_order_acquire) != seen;
+                });
+                if (stopping_)
+                    return;
+            }
+            seen = generation_.load(std::memory_order_acquire);
+            ClaimParts();
+        }
+    }
+
+    void ClaimParts() {
+        for (int part = next_.fetch_add(1, std::memory_order_relaxed); part < parts_;
+             part = next_.fetch_add(1, std::memory_order_relaxed)) {
+            job_(context_, part);
+            done_.fetch_add(1, std::memory_order_release);
+        }
+    }
+
+    std::vector<std::thread> threads_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::atomic<uint64_t> generation_{0};
+    std::atomic<int> next_{0}; // the next part to claim
+    std::atomic<int> done_{0}; // parts finished
+    // The job being run, written before generation_ moves on.
+    PartJob job_ = nullptr;
+    void *context_ = nullptr;
+    int parts_ = 1;
+};
+
+Workers &TheWorkers() {
+    static Workers workers;
+    return workers;
+}
+
+} // namespace
+
+int WorkerThreads() {
+    return TheWorkers().Threads();
+}
+
+void SetWorkerThreads(int threads) {
+    TheWorkers().Resize(threads);
+}
+
+void RunInParts(PartJob job, void *context, int parts) {
+    TheWorkers().Run(job, context, parts);
+}
+
+} // namespace platform::d3d::raster

@@ -1,0 +1,20 @@
+// The rasterizer's worker threads. A job comes in parts that the calling
+// thread and the workers claim one at a time until none is left, so that a
+// worker the system keeps waiting delays the job by at most one part. Between
+// jobs the workers spin for a moment (the draws of a frame come in quick
+// succession), then sleep until the next job.
+#pragma once
+
+namespace platform::d3d::raster {
+
+using PartJob = void (*)(void *context, int part);
+
+// The threads a job may use, the caller included (at least 1).
+int WorkerThreads();
+// Sets that number (1: the caller alone). Not while a job runs.
+void SetWorkerThreads(int threads);
+// Runs job(context, part) once for each part 0..parts-1 and returns when all
+// are done; parts may run at the same time on different threads.
+void RunInParts(PartJob job, void *context, int parts);
+
+} // namespace platform::d3d::raster

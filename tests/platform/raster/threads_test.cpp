@@ -1,0 +1,67 @@
+// Batches large enough to be shared among worker threads: the same seeded
+// scene of overlapping, blended, depth-tested triangles drawn with one to
+// four threads leaves the same pixels and depth words.
+#include "platform/d3d/raster/workers.h"
+#include "raster_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <random>
+
+namespace raster_test {
+namespace {
+
+constexpr int kSize = 160;
+
+struct Picture {
+    Image colour{kSize, kSize, PixelFormat::X8R8G8B8};
+    Depth depth{kSize, kSize, 2, 0xFFFF};
+};
+
+// Two passes like the pond's water: blended and depth-tested, then added.
+void DrawScene(unsigned seed, Picture *picture) {
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> position(-20.0f, kSize + 20.0f), unit(0.0f, 1.0f);
+    std::vector<TriangleVertices> batch(60);
+    for (TriangleVertices &triangle : batch) {
+        for (Vertex &corner : triangle.corners) {
+            corner = V(position(random), position(random), static_cast<uint32_t>(random()), 0, 0,
+                       unit(random), 0.3f + unit(random), static_cast<uint32_t>(random()));
+        }
+        triangle.flat = triangle.corners[0];
+    }
+    picture->colour.Fill(0x00405060);
+    ClearDepth(picture->depth.view, 0, 0, kSize, kSize, true, 1.0f, false, 0);
+    RasterState state = DefaultState();
+    state.zEnable = true;
+    state.alphaBlendEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    state.specularEnable = true;
+    const RasterTarget target = TargetOf(picture->colour, &picture->depth);
+    DrawTriangles(state, target, batch.data(), batch.size());
+    state.srcBlend = D3DBLEND_ONE;
+    state.destBlend = D3DBLEND_ONE;
+    state.zFunc = D3DCMP_GREATEREQUAL;
+    DrawTriangles(state, target, batch.data(), batch.size());
+}
+
+TEST(WorkerThreads, SharedBatchesDrawTheSamePixelsWithAnyNumberOfThreads) {
+    const unsigned seed = std::random_device{}();
+    const int threads = WorkerThreads();
+    SetWorkerThreads(1);
+    Picture alone;
+    DrawScene(seed, &alone);
+    for (int count : {2, 3, 4}) {
+        SetWorkerThreads(count);
+        ASSERT_EQ(WorkerThreads(), count);
+        Picture shared;
+        DrawScene(seed, &shared);
+        EXPECT_EQ(shared.colour.memory, alone.colour.memory) << count << " threads, seed " << seed;
+        EXPECT_EQ(shared.depth.memory, alone.depth.memory) << count << " threads, seed " << seed;
+    }
+    SetWorkerThreads(threads);
+}
+
+} // namespace
+} // namespace raster_test
