@@ -136,7 +136,7 @@ inline __m128 LowWordsToFloats(__m128i words) {
 
 // The texels of stage 0 at four pixels, per channel (a 16-bit texture,
 // power-of-two wrapping on both axes).
-template <Texturing T> ChannelLanes SampleLanes(const FusedDraw &d, __m128 u, __m128 v) {
+template <Texturing T> ChannelLanes SampleLanes(const FusedPlan &d, __m128 u, __m128 v) {
     const ColourView &t = *d.texture;
     constexpr float offset = T == Texturing::Bilinear ? 0.5f : 0.0f;
     const __m128i s = TexelLanes(u, t.width, offset), q = TexelLanes(v, t.height, offset);
@@ -196,8 +196,9 @@ inline __m128i RoundLanes(__m128 v) {
 
 // One span (up to kSpanMax pixels of row y from x) through every stage.
 template <Texturing T, bool Specular, DepthUse D, Blending B, bool Perspective>
-void ShadeFused(const FusedDraw &d, int x, int y, int count) {
+void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
     const Triangle &t = *d.triangle;
+    const FusedPlan &plan = *d.plan;
     constexpr bool kAlpha = B == Blending::Overlay;
     // The starts of the planes this state reads (the first kUsed of them).
     constexpr int kUsed = T != Texturing::None ? kFusedPlanes
@@ -229,14 +230,14 @@ void ShadeFused(const FusedDraw &d, int x, int y, int count) {
     if constexpr (Perspective)
         rhw = plane(kPlaneRhw);
 
-    auto *pixels =
-        reinterpret_cast<uint32_t *>(d.colour->bits + static_cast<ptrdiff_t>(y) * d.colour->pitch) +
-        x;
+    auto *pixels = reinterpret_cast<uint32_t *>(plan.colour->bits +
+                                                static_cast<ptrdiff_t>(y) * plan.colour->pitch) +
+                   x;
     uint8_t *depthRow = nullptr;
     if constexpr (D != DepthUse::None)
-        depthRow = d.depth->bits + static_cast<ptrdiff_t>(y) * d.depth->pitch;
-    const __m128i zMask = _mm_set1_epi32(d.depth ? static_cast<int>(d.depth->zMask) : 0);
-    const __m128i shift = _mm_cvtsi32_si128(d.depthShift);
+        depthRow = plan.depth->bits + static_cast<ptrdiff_t>(y) * plan.depth->pitch;
+    const __m128i zMask = _mm_set1_epi32(plan.depth ? static_cast<int>(plan.depth->zMask) : 0);
+    const __m128i shift = _mm_cvtsi32_si128(plan.depthShift);
     const __m128 k = _mm_set1_ps(1.0f / 255.0f), one = _mm_set1_ps(1.0f),
                  full = _mm_set1_ps(255.0f);
 
@@ -252,13 +253,13 @@ void ShadeFused(const FusedDraw &d, int x, int y, int count) {
         if constexpr (D != DepthUse::None) {
             const __m128 clamped = ClampLanes(SpanPlaneAt(z, index), _mm_setzero_ps(), one);
             incoming = _mm_cvttps_epi32(
-                _mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(d.depthScale)), _mm_set1_ps(0.5f)));
-            if (d.depth->bytesPerPixel == 2)
+                _mm_add_ps(_mm_mul_ps(clamped, _mm_set1_ps(plan.depthScale)), _mm_set1_ps(0.5f)));
+            if (plan.depth->bytesPerPixel == 2)
                 storedDepth = LoadWords(reinterpret_cast<uint16_t *>(depthRow) + x + i, n);
             else
                 storedDepth = LoadPixels(reinterpret_cast<uint32_t *>(depthRow) + x + i, n);
             const __m128i stored = _mm_srl_epi32(_mm_and_si128(storedDepth, zMask), shift);
-            live = _mm_and_si128(live, DepthPasses(d.zFunc, incoming, stored));
+            live = _mm_and_si128(live, DepthPasses(plan.zFunc, incoming, stored));
             if (_mm_movemask_epi8(live) == 0)
                 continue;
         }
@@ -276,13 +277,13 @@ void ShadeFused(const FusedDraw &d, int x, int y, int count) {
 
         // texture stage 0: the texel modulating the diffuse colour.
         if constexpr (T != Texturing::None) {
-            const ChannelLanes texel = SampleLanes<T>(d, at(u), at(v));
+            const ChannelLanes texel = SampleLanes<T>(plan, at(u), at(v));
             red = _mm_mul_ps(_mm_mul_ps(texel.r, red), k);
             green = _mm_mul_ps(_mm_mul_ps(texel.g, green), k);
             blue = _mm_mul_ps(_mm_mul_ps(texel.b, blue), k);
-            if (d.texelAlpha == TexelAlpha::Texel)
+            if (plan.texelAlpha == TexelAlpha::Texel)
                 alpha = texel.a;
-            else if (d.texelAlpha == TexelAlpha::Modulated)
+            else if (plan.texelAlpha == TexelAlpha::Modulated)
                 alpha = _mm_mul_ps(_mm_mul_ps(texel.a, alpha), k);
         }
 
@@ -296,7 +297,7 @@ void ShadeFused(const FusedDraw &d, int x, int y, int count) {
         if constexpr (D == DepthUse::TestAndWrite) {
             const __m128i word =
                 _mm_or_si128(_mm_andnot_si128(zMask, storedDepth), _mm_sll_epi32(incoming, shift));
-            if (d.depth->bytesPerPixel == 2)
+            if (plan.depth->bytesPerPixel == 2)
                 StoreWords(reinterpret_cast<uint16_t *>(depthRow) + x + i, n, word, storedDepth,
                            live);
             else
@@ -392,26 +393,23 @@ bool ModulatesTexture(const StageState &stage, TexelAlpha *alpha) {
 
 } // namespace
 
-SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
-                           const Triangle &triangle, FusedDraw *draw) {
+bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *plan) {
     if (target.colour.format != PixelFormat::X8R8G8B8 || state.alphaTestEnable)
-        return nullptr;
+        return false;
     const StageState &stage = state.stages[0];
     Texturing texturing = Texturing::None;
-    draw->texelAlpha = TexelAlpha::Diffuse;
+    plan->texelAlpha = TexelAlpha::Diffuse;
     if (!PassesDiffuse(state)) {
         if (state.stages[1].colourOp != D3DTOP_DISABLE ||
-            !ModulatesTexture(stage, &draw->texelAlpha))
-            return nullptr;
-        const bool linear =
-            triangle.minifying ? stage.minFilter != D3DTFN_POINT : stage.magFilter != D3DTFG_POINT;
-        texturing = linear ? Texturing::Bilinear : Texturing::Point;
-        draw->texture = stage.texture;
+            !ModulatesTexture(stage, &plan->texelAlpha))
+            return false;
+        texturing = Texturing::Point; // or bilinear, by each triangle's filter
+        plan->texture = stage.texture;
         const TexelLayout layout = LayoutOf(stage.texture->format);
         const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
         for (int c = 0; c < 4; ++c) {
             const Widening widening = WideningOf(channels[c].bits);
-            ChannelWideningLanes &lanes = draw->widening[c];
+            ChannelWideningLanes &lanes = plan->widening[c];
             lanes.shift = _mm_cvtsi32_si128(channels[c].shift);
             lanes.mask = _mm_set1_epi16(static_cast<short>((1 << channels[c].bits) - 1));
             lanes.multiplier = _mm_set1_epi16(static_cast<short>(widening.multiplier));
@@ -421,7 +419,7 @@ SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
     }
 
     DepthUse depth = DepthUse::None;
-    draw->depth = nullptr;
+    plan->depth = nullptr;
     if (state.zEnable && target.depth.bits) {
         const DepthView &buffer = target.depth;
         int shift = 0;
@@ -429,12 +427,12 @@ SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
             ++shift;
         const uint32_t largest = shift < 32 ? buffer.zMask >> shift : 0;
         if (largest == 0 || largest > 0xFFFFFF)
-            return nullptr;
+            return false;
         depth = state.zWriteEnable ? DepthUse::TestAndWrite : DepthUse::Test;
-        draw->depth = &buffer;
-        draw->depthShift = shift;
-        draw->depthScale = static_cast<float>(largest);
-        draw->zFunc = state.zFunc;
+        plan->depth = &target.depth;
+        plan->depthShift = shift;
+        plan->depthScale = static_cast<float>(largest);
+        plan->zFunc = state.zFunc;
     }
 
     Blending blending = Blending::None;
@@ -449,31 +447,40 @@ SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
         else if (state.srcBlend == D3DBLEND_ONE && destMode == D3DBLEND_ONE)
             blending = Blending::Additive;
         else
-            return nullptr;
+            return false;
     }
 
-    draw->triangle = &triangle;
+    plan->colour = &target.colour;
+    plan->minLinear = stage.minFilter != D3DTFN_POINT;
+    plan->magLinear = stage.magFilter != D3DTFG_POINT;
+    const bool specular = state.specularEnable;
+    for (bool perspective : {false, true}) {
+        SpanShader &point = plan->shaders[0][perspective], &linear = plan->shaders[1][perspective];
+        if (texturing == Texturing::None) {
+            point = linear = PickSpecular<Texturing::None>(specular, depth, blending, perspective);
+        } else {
+            point = PickSpecular<Texturing::Point>(specular, depth, blending, perspective);
+            linear = PickSpecular<Texturing::Bilinear>(specular, depth, blending, perspective);
+        }
+    }
+    return true;
+}
+
+SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused) {
+    fused->plan = &plan;
+    fused->triangle = &triangle;
     const auto place = [&](int p, const Plane &plane) {
-        draw->at0[p] = plane.at0;
-        draw->dx[p] = plane.dx;
-        draw->dy[p] = plane.dy;
-        draw->step[p] = static_cast<float>(plane.dx);
+        fused->at0[p] = plane.at0;
+        fused->dx[p] = plane.dx;
+        fused->dy[p] = plane.dy;
+        fused->step[p] = static_cast<float>(plane.dx);
     };
     place(kPlaneZ, triangle.z);
     place(kPlaneRhw, triangle.rhw);
     for (int k = 0; k < kAttributeCount; ++k)
         place(kPlaneAttributes + k, triangle.attributes[k]);
-    draw->colour = &target.colour;
-    const bool specular = state.specularEnable;
-    const bool perspective = triangle.perspective;
-    switch (texturing) {
-    case Texturing::None:
-        return PickSpecular<Texturing::None>(specular, depth, blending, perspective);
-    case Texturing::Point:
-        return PickSpecular<Texturing::Point>(specular, depth, blending, perspective);
-    default:
-        return PickSpecular<Texturing::Bilinear>(specular, depth, blending, perspective);
-    }
+    const bool linear = triangle.minifying ? plan.minLinear : plan.magLinear;
+    return plan.shaders[linear][triangle.perspective];
 }
 
 } // namespace platform::d3d::raster

@@ -58,15 +58,26 @@ void ShadeSpan(const RasterState &state, const RasterTarget &target, const Trian
     WriteSpan(state, target.colour, span);
 }
 
-void ScanTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
-                  const Vertex &v1, const Vertex &v2, const Vertex &flat) {
-    const Needs needs{UsesTexture(state), state.specularEnable || StagesReadSpecular(state),
-                      state.zEnable && target.depth.bits != nullptr};
+// What a draw decides once for all its triangles.
+struct DrawPlan {
+    Needs needs;
+    bool fused;
+    FusedPlan fusedPlan;
+};
+
+void MakePlan(const RasterState &state, const RasterTarget &target, DrawPlan *plan) {
+    plan->needs = {UsesTexture(state), state.specularEnable || StagesReadSpecular(state),
+                   state.zEnable && target.depth.bits != nullptr};
+    plan->fused = PlanFused(state, target, &plan->fusedPlan);
+}
+
+void ScanTriangle(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                  const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
     Triangle triangle;
-    if (!SetupTriangle(state, target, needs, v0, v1, v2, flat, &triangle))
+    if (!SetupTriangle(state, target, plan.needs, v0, v1, v2, flat, &triangle))
         return;
-    FusedDraw fused;
-    const SpanShader shader = PlanFusedShader(state, target, triangle, &fused);
+    FusedTriangle fused;
+    const SpanShader shader = plan.fused ? PlaceFused(plan.fusedPlan, triangle, &fused) : nullptr;
     Span span;
     CoverageWalk walk;
     BeginCoverage(triangle, &walk);
@@ -83,9 +94,23 @@ void ScanTriangle(const RasterState &state, const RasterTarget &target, const Ve
             span.x = x;
             span.y = y;
             span.count = count;
-            ShadeSpan(state, target, triangle, needs, &span);
+            ShadeSpan(state, target, triangle, plan.needs, &span);
         }
     }
+}
+
+void DrawPlanned(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+    if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
+        return;
+    if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
+        ScanTriangle(state, target, plan, v0, v1, v2, flat);
+        return;
+    }
+    Vertex polygon[kClipMax];
+    const int count = ClipToGuardBand(v0, v1, v2, polygon);
+    for (int i = 1; i + 1 < count; ++i)
+        ScanTriangle(state, target, plan, polygon[0], polygon[i], polygon[i + 1], flat);
 }
 
 // A batch covering fewer pixels than this is drawn by the calling thread
@@ -98,6 +123,7 @@ constexpr int kBandRows = 16;
 struct Batch {
     const RasterState *state;
     const RasterTarget *target;
+    const DrawPlan *plan;
     const TriangleVertices *triangles;
     size_t count;
     int firstBand;
@@ -117,7 +143,8 @@ void DrawBand(void *context, int part) {
         // Clearly outside the band (NaN goes on, to be refused by the checks).
         if (bottom < rows.clipTop - 1.0f || top > rows.clipBottom + 1.0f)
             continue;
-        DrawTriangle(*batch.state, rows, t.corners[0], t.corners[1], t.corners[2], t.flat);
+        DrawPlanned(*batch.state, rows, *batch.plan, t.corners[0], t.corners[1], t.corners[2],
+                    t.flat);
     }
 }
 
@@ -132,30 +159,25 @@ void DrawTriangles(const RasterState &state, const RasterTarget &target,
                             (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
                   2;
     }
+    DrawPlan plan;
+    MakePlan(state, target, &plan);
     if (!(pixels >= kSharedPixels) || WorkerThreads() == 1 || target.clipTop >= target.clipBottom) {
         for (size_t i = 0; i < count; ++i) {
             const TriangleVertices &t = triangles[i];
-            DrawTriangle(state, target, t.corners[0], t.corners[1], t.corners[2], t.flat);
+            DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
         }
         return;
     }
-    Batch batch{&state, &target, triangles, count, target.clipTop / kBandRows};
+    Batch batch{&state, &target, &plan, triangles, count, target.clipTop / kBandRows};
     const int lastBand = (target.clipBottom - 1) / kBandRows;
     RunInParts(DrawBand, &batch, lastBand - batch.firstBand + 1);
 }
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                   const Vertex &v1, const Vertex &v2, const Vertex &flat) {
-    if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
-        return;
-    if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
-        ScanTriangle(state, target, v0, v1, v2, flat);
-        return;
-    }
-    Vertex polygon[kClipMax];
-    const int count = ClipToGuardBand(v0, v1, v2, polygon);
-    for (int i = 1; i + 1 < count; ++i)
-        ScanTriangle(state, target, polygon[0], polygon[i], polygon[i + 1], flat);
+    DrawPlan plan;
+    MakePlan(state, target, &plan);
+    DrawPlanned(state, target, plan, v0, v1, v2, flat);
 }
 
 void ClearColour(const ColourView &target, int left, int top, int right, int bottom,

@@ -134,23 +134,18 @@ void BlendSpan(const RasterState &state, const ColourView &target, Span *span);
 void WriteSpan(const RasterState &state, const ColourView &target, const Span *span);
 
 // fused: whole spans of the most common states through every stage at once.
-// PlanFusedShader answers the shader for a triangle and fills `draw`, or
-// null when the state needs the general stages.
 enum class TexelAlpha { Diffuse, Texel, Modulated }; // where a textured pixel's alpha comes from
-// The triangle's planes side by side for the fused shaders: z, rhw, then the
-// attributes in their order, so that a span evaluates its starts together.
 // A 16-bit texel channel's widening to 8 bits in 16-bit lanes: the channel
 // is ((word >> shift) & mask) * multiplier >> post, or fill when absent.
 struct ChannelWideningLanes {
     __m128i shift, mask, multiplier, post, fill;
 };
 enum TexelChannel { kRed, kGreen, kBlue, kAlpha };
-constexpr int kPlaneZ = 0, kPlaneRhw = 1, kPlaneAttributes = 2;
-constexpr int kFusedPlanes = kPlaneAttributes + kAttributeCount;
-struct FusedDraw {
-    const Triangle *triangle = nullptr;
-    alignas(16) double at0[kFusedPlanes], dx[kFusedPlanes], dy[kFusedPlanes];
-    float step[kFusedPlanes]; // dx in single precision
+struct FusedTriangle;
+// Shades the pixels [x, x + count) of row y, count <= kSpanMax.
+using SpanShader = void (*)(const FusedTriangle &triangle, int x, int y, int count);
+// What a draw fixes for all its triangles.
+struct FusedPlan {
     const ColourView *colour = nullptr;
     const DepthView *depth = nullptr; // null without a depth test
     DWORD zFunc = D3DCMP_ALWAYS;
@@ -159,10 +154,22 @@ struct FusedDraw {
     const ColourView *texture = nullptr; // stage 0's, 16-bit, wrapping by masks
     ChannelWideningLanes widening[4];    // its red, green, blue and alpha
     TexelAlpha texelAlpha = TexelAlpha::Diffuse;
+    bool minLinear = false, magLinear = false;
+    SpanShader shaders[2][2] = {}; // by [bilinear][perspective]
 };
-// Shades the pixels [x, x + count) of row y, count <= kSpanMax.
-using SpanShader = void (*)(const FusedDraw &draw, int x, int y, int count);
-SpanShader PlanFusedShader(const RasterState &state, const RasterTarget &target,
-                           const Triangle &triangle, FusedDraw *draw);
+// The triangle's planes side by side: z, rhw, then the attributes in their
+// order, so that a span evaluates its starts together.
+constexpr int kPlaneZ = 0, kPlaneRhw = 1, kPlaneAttributes = 2;
+constexpr int kFusedPlanes = kPlaneAttributes + kAttributeCount;
+struct FusedTriangle {
+    const FusedPlan *plan = nullptr;
+    const Triangle *triangle = nullptr;
+    alignas(16) double at0[kFusedPlanes], dx[kFusedPlanes], dy[kFusedPlanes];
+    float step[kFusedPlanes]; // dx in single precision
+};
+// Whether the state takes the fused shaders; fills `plan` when it does.
+bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *plan);
+// The shader for one triangle of the draw, its planes placed in `fused`.
+SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
 
 } // namespace platform::d3d::raster
