@@ -43,15 +43,16 @@ public:
         job_ = job;
         context_ = context;
         parts_ = parts;
-        next_.store(0, std::memory_order_relaxed);
         done_.store(0, std::memory_order_relaxed);
+        const uint64_t generation = generation_.load(std::memory_order_relaxed) + 1;
+        claims_.store(generation << 32, std::memory_order_release);
         {
             // Under the lock, so that a worker about to sleep sees the job.
             std::lock_guard<std::mutex> lock(mutex_);
-            generation_.fetch_add(1, std::memory_order_release);
+            generation_.store(generation, std::memory_order_release);
         }
         wake_.notify_all();
-        ClaimParts();
+        ClaimParts(generation);
         // Parts still running on workers: wait, giving way to them should
         // they share this processor.
         for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
@@ -110,15 +111,24 @@ private:
                     return;
             }
             seen = generation_.load(std::memory_order_acquire);
-            ClaimParts();
+            ClaimParts(seen);
         }
     }
 
-    void ClaimParts() {
-        for (int part = next_.fetch_add(1, std::memory_order_relaxed); part < parts_;
-             part = next_.fetch_add(1, std::memory_order_relaxed)) {
+    // Claims and runs parts of the job of `generation` while there are any. A
+    // worker that wakes late finds the claims moved on to a later job and
+    // leaves that job's parts alone until it has seen its generation.
+    void ClaimParts(uint64_t generation) {
+        uint64_t claims = claims_.load(std::memory_order_acquire);
+        while ((claims >> 32) == generation) {
+            const auto part = static_cast<int>(claims & 0xFFFFFFFFu);
+            if (part >= parts_)
+                return;
+            if (!claims_.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel))
+                continue;
             job_(context_, part);
             done_.fetch_add(1, std::memory_order_release);
+            claims = claims_.load(std::memory_order_acquire);
         }
     }
 
@@ -127,9 +137,10 @@ private:
     std::condition_variable wake_;
     bool stopping_ = false;
     std::atomic<uint64_t> generation_{0};
-    std::atomic<int> next_{0}; // the next part to claim
+    // The job's generation (high half) and its next unclaimed part.
+    std::atomic<uint64_t> claims_{0};
     std::atomic<int> done_{0}; // parts finished
-    // The job being run, written before generation_ moves on.
+    // The job being run, written before claims_ moves to its generation.
     PartJob job_ = nullptr;
     void *context_ = nullptr;
     int parts_ = 1;
