@@ -5,8 +5,8 @@
 
 namespace platform::d3d::raster {
 
-void BeginCoverage(const Triangle &triangle, CoverageWalk *walk) {
-    walk->y = triangle.top;
+void BeginCoverage(const Triangle &triangle, int top, CoverageWalk *walk) {
+    walk->y = top;
     for (int i = 0; i < 3; ++i) {
         const Edge &edge = triangle.edges[i];
         EdgeWalk &e = walk->edges[i];

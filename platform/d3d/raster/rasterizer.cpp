@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 
 namespace platform::d3d::raster {
 namespace {
@@ -71,24 +73,38 @@ void MakePlan(const RasterState &state, const RasterTarget &target, DrawPlan *pl
     plan->fused = PlanFused(state, target, &plan->fusedPlan);
 }
 
-void ScanTriangle(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
-                  const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+// A triangle set up for scanning with the shader its state takes (null: the
+// general stages).
+struct SetUpTriangle {
     Triangle triangle;
-    if (!SetupTriangle(state, target, plan.needs, v0, v1, v2, flat, &triangle))
-        return;
     FusedTriangle fused;
-    const SpanShader shader = plan.fused ? PlaceFused(plan.fusedPlan, triangle, &fused) : nullptr;
+    SpanShader shader;
+};
+
+bool SetUp(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+           const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
+           SetUpTriangle *out) {
+    if (!SetupTriangle(state, target, plan.needs, v0, v1, v2, flat, &out->triangle))
+        return false;
+    out->shader = plan.fused ? PlaceFused(plan.fusedPlan, out->triangle, &out->fused) : nullptr;
+    return true;
+}
+
+// The rows [top, bottom) of a set-up triangle through the stages.
+void ScanRows(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+              const SetUpTriangle &t, int top, int bottom) {
+    const Triangle &triangle = t.triangle;
     Span span;
     CoverageWalk walk;
-    BeginCoverage(triangle, &walk);
-    for (int y = triangle.top; y < triangle.bottom; ++y) {
+    BeginCoverage(triangle, top, &walk);
+    for (int y = top; y < bottom; ++y) {
         int first = 0, last = 0;
         if (!CoverRow(triangle, &walk, &first, &last))
             continue;
         for (int x = first; x <= last; x += kSpanMax) {
             const int count = std::min(kSpanMax, last + 1 - x);
-            if (shader) {
-                shader(fused, x, y, count);
+            if (t.shader) {
+                t.shader(t.fused, x, y, count);
                 continue;
             }
             span.x = x;
@@ -97,6 +113,13 @@ void ScanTriangle(const RasterState &state, const RasterTarget &target, const Dr
             ShadeSpan(state, target, triangle, plan.needs, &span);
         }
     }
+}
+
+void ScanTriangle(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                  const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+    SetUpTriangle t;
+    if (SetUp(state, target, plan, v0, v1, v2, flat, &t))
+        ScanRows(state, target, plan, t, t.triangle.top, t.triangle.bottom);
 }
 
 void DrawPlanned(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
@@ -115,10 +138,12 @@ void DrawPlanned(const RasterState &state, const RasterTarget &target, const Dra
 
 // A batch covering fewer pixels than this is drawn by the calling thread
 // alone: sharing it would cost more than it saves.
-constexpr double kSharedPixels = 16384;
-// A shared batch is drawn in bands of this many rows, each band by one
-// thread: every pixel still sees the triangles in their order.
-constexpr int kBandRows = 16;
+constexpr double kSharedPixels = 4096;
+// A shared batch is set up in parts of this many triangles, then scanned in
+// bands of this many rows, each band by one thread: every pixel still sees
+// the triangles in their order.
+constexpr int kSetupPart = 32;
+constexpr int kBandRows = 4;
 
 struct Batch {
     const RasterState *state;
@@ -126,51 +151,90 @@ struct Batch {
     const DrawPlan *plan;
     const TriangleVertices *triangles;
     size_t count;
-    int firstBand;
+    SetUpTriangle *setUp = nullptr; // one per triangle
+    bool *drawn = nullptr;          // whether it has pixels to scan
+    int firstBand = 0;
 };
 
-// Part `part` of a shared batch: its triangles within one band of rows.
-void DrawBand(void *context, int part) {
+void SetUpPart(void *context, int part) {
     const Batch &batch = *static_cast<const Batch *>(context);
-    const int band = batch.firstBand + part;
-    RasterTarget rows = *batch.target;
-    rows.clipTop = std::max(rows.clipTop, band * kBandRows);
-    rows.clipBottom = std::min(rows.clipBottom, (band + 1) * kBandRows);
-    for (size_t i = 0; i < batch.count; ++i) {
+    const size_t end = std::min(batch.count, static_cast<size_t>(part + 1) * kSetupPart);
+    for (size_t i = static_cast<size_t>(part) * kSetupPart; i < end; ++i) {
         const TriangleVertices &t = batch.triangles[i];
-        const float top = std::min({t.corners[0].y, t.corners[1].y, t.corners[2].y});
-        const float bottom = std::max({t.corners[0].y, t.corners[1].y, t.corners[2].y});
-        // Clearly outside the band (NaN goes on, to be refused by the checks).
-        if (bottom < rows.clipTop - 1.0f || top > rows.clipBottom + 1.0f)
-            continue;
-        DrawPlanned(*batch.state, rows, *batch.plan, t.corners[0], t.corners[1], t.corners[2],
-                    t.flat);
+        batch.drawn[i] = ValidVertex(t.corners[0]) && ValidVertex(t.corners[1]) &&
+                         ValidVertex(t.corners[2]) &&
+                         SetUp(*batch.state, *batch.target, *batch.plan, t.corners[0], t.corners[1],
+                               t.corners[2], t.flat, &batch.setUp[i]);
     }
 }
+
+void ScanBand(void *context, int part) {
+    const Batch &batch = *static_cast<const Batch *>(context);
+    const int top = (batch.firstBand + part) * kBandRows, bottom = top + kBandRows;
+    for (size_t i = 0; i < batch.count; ++i) {
+        if (!batch.drawn[i])
+            continue;
+        const SetUpTriangle &t = batch.setUp[i];
+        const int from = std::max(top, t.triangle.top), to = std::min(bottom, t.triangle.bottom);
+        if (from < to)
+            ScanRows(*batch.state, *batch.target, *batch.plan, t, from, to);
+    }
+}
+
+// Per thread, the memory of the last shared batch, kept for the next.
+struct BatchMemory {
+    std::vector<SetUpTriangle> setUp;
+    std::unique_ptr<bool[]> drawn;
+    size_t capacity = 0;
+};
 
 } // namespace
 
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count) {
     double pixels = 0;
+    bool insideGuardBand = true;
     for (size_t i = 0; i < count; ++i) {
         const Vertex *v = triangles[i].corners;
         pixels += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
                             (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
                   2;
+        insideGuardBand = insideGuardBand && InsideGuardBand(v[0]) && InsideGuardBand(v[1]) &&
+                          InsideGuardBand(v[2]);
     }
     DrawPlan plan;
     MakePlan(state, target, &plan);
-    if (!(pixels >= kSharedPixels) || WorkerThreads() == 1 || target.clipTop >= target.clipBottom) {
+    // Shared: large batches that need no clipping.
+    if (!(pixels >= kSharedPixels) || !insideGuardBand || WorkerThreads() == 1 ||
+        target.clipTop >= target.clipBottom) {
         for (size_t i = 0; i < count; ++i) {
             const TriangleVertices &t = triangles[i];
             DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
         }
         return;
     }
-    Batch batch{&state, &target, &plan, triangles, count, target.clipTop / kBandRows};
-    const int lastBand = (target.clipBottom - 1) / kBandRows;
-    RunInParts(DrawBand, &batch, lastBand - batch.firstBand + 1);
+    thread_local BatchMemory memory;
+    if (memory.capacity < count) {
+        memory.setUp.resize(count);
+        memory.drawn.reset(new bool[count]);
+        memory.capacity = count;
+    }
+    Batch batch{&state, &target, &plan, triangles, count};
+    batch.setUp = memory.setUp.data();
+    batch.drawn = memory.drawn.get();
+    RunInParts(SetUpPart, &batch, static_cast<int>((count + kSetupPart - 1) / kSetupPart));
+    // The bands between the first and the last row drawn.
+    int top = target.clipBottom, bottom = target.clipTop;
+    for (size_t i = 0; i < count; ++i) {
+        if (batch.drawn[i]) {
+            top = std::min(top, batch.setUp[i].triangle.top);
+            bottom = std::max(bottom, batch.setUp[i].triangle.bottom);
+        }
+    }
+    if (top >= bottom)
+        return;
+    batch.firstBand = top / kBandRows;
+    RunInParts(ScanBand, &batch, (bottom - 1) / kBandRows - batch.firstBand + 1);
 }
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,

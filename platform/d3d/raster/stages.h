@@ -75,7 +75,8 @@ struct CoverageWalk {
     int y = 0;
     EdgeWalk edges[3];
 };
-void BeginCoverage(const Triangle &triangle, CoverageWalk *walk);
+// Starts the walk at row `top` (the triangle's top row or one below it).
+void BeginCoverage(const Triangle &triangle, int top, CoverageWalk *walk);
 // The covered pixels of the walk's row as [*first, *last] (false when none),
 // then steps to the next row.
 bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *last);
