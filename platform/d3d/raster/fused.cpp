@@ -236,6 +236,15 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
     uint8_t *depthRow = nullptr;
     if constexpr (D != DepthUse::None)
         depthRow = plan.depth->bits + static_cast<ptrdiff_t>(y) * plan.depth->pitch;
+    // The next row of a triangle starts near this one: ask for its memory
+    // now, so that it arrives while this row is shaded.
+    if (y + 1 < plan.colour->height) {
+        _mm_prefetch(reinterpret_cast<const char *>(pixels) + plan.colour->pitch, _MM_HINT_T0);
+        if constexpr (D != DepthUse::None)
+            _mm_prefetch(reinterpret_cast<const char *>(depthRow + plan.depth->pitch) +
+                             x * plan.depth->bytesPerPixel,
+                         _MM_HINT_T0);
+    }
     const __m128i zMask = _mm_set1_epi32(plan.depth ? static_cast<int>(plan.depth->zMask) : 0);
     const __m128i shift = _mm_cvtsi32_si128(plan.depthShift);
     const __m128 k = _mm_set1_ps(1.0f / 255.0f), one = _mm_set1_ps(1.0f),
