@@ -16,7 +16,7 @@ namespace {
 
 // How long an idle worker spins before it sleeps: longer than the gap
 // between the draws of a frame, shorter than the gap between frames.
-constexpr std::chrono::microseconds kSpinTime{200};
+constexpr std::chrono::microseconds kSpinTime{50};
 constexpr int kMostThreads = 4;
 
 class Workers {
