@@ -170,12 +170,32 @@ template <Texturing T> ChannelLanes SampleLanes(const FusedPlan &d, __m128 u, __
                 LowWordsToFloats(WidenChannel(taps, d.widening[kAlpha]))};
     }
     const __m128i one = _mm_set1_epi32(1);
-    const __m128i right = _mm_and_si128(_mm_add_epi32(sx, one), maskU);
     const __m128i bottom = MultiplyLanes(_mm_and_si128(_mm_add_epi32(sy, one), maskV), pitch);
     _mm_store_si128(reinterpret_cast<__m128i *>(at + 4), _mm_add_epi32(bottom, left));
-    _mm_store_si128(reinterpret_cast<__m128i *>(at + 8), _mm_add_epi32(top, right));
-    _mm_store_si128(reinterpret_cast<__m128i *>(at + 12), _mm_add_epi32(bottom, right));
-    const __m128i leftTaps = gather(at), rightTaps = gather(at + 8);
+    __m128i leftTaps, rightTaps;
+    if (_mm_movemask_epi8(_mm_cmpeq_epi32(left, maskU)) == 0) {
+        // No tap wraps round the right edge: a row's two taps are neighbours,
+        // the left one in the low word of a 32-bit load.
+        const auto pair = [&](int32_t tap) {
+            uint32_t both;
+            std::memcpy(&both, texels + tap, sizeof(both));
+            return static_cast<int>(both);
+        };
+        const __m128i upper = _mm_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
+        const __m128i lower = _mm_setr_epi32(pair(at[4]), pair(at[5]), pair(at[6]), pair(at[7]));
+        // Words sign-extended into lanes pack back unchanged.
+        const auto low = [](__m128i pairs) {
+            return _mm_srai_epi32(_mm_slli_epi32(pairs, 16), 16);
+        };
+        leftTaps = _mm_packs_epi32(low(upper), low(lower));
+        rightTaps = _mm_packs_epi32(_mm_srai_epi32(upper, 16), _mm_srai_epi32(lower, 16));
+    } else {
+        const __m128i right = _mm_and_si128(_mm_add_epi32(sx, one), maskU);
+        _mm_store_si128(reinterpret_cast<__m128i *>(at + 8), _mm_add_epi32(top, right));
+        _mm_store_si128(reinterpret_cast<__m128i *>(at + 12), _mm_add_epi32(bottom, right));
+        leftTaps = gather(at);
+        rightTaps = gather(at + 8);
+    }
     const __m128i fx = _mm_and_si128(s, _mm_set1_epi32(0xFF));
     const __m128i fy = _mm_and_si128(q, _mm_set1_epi32(0xFF));
     const __m128i across = _mm_packs_epi32(fx, fx), down = _mm_packs_epi32(fy, fy);
