@@ -122,7 +122,20 @@ HRESULT Surface::BlitInto(const RECT &dest, const RECT &visible, Surface *source
     }
 
     bool sameFormat = SameFormat(source->shape_.format, shape_.format);
-    bool unstretched = sourceWidth == destWidth && sourceHeight == destHeight;
+    if (sameFormat && sourceWidth == destWidth && sourceHeight == destHeight) {
+        // The common case (a frame copied to the window): whole rows at once.
+        size_t rowBytes = static_cast<size_t>(visible.right - visible.left) * destBytes;
+        for (LONG y = visible.top; y < visible.bottom; ++y) {
+            const uint8_t *sourceRow =
+                sourceBits + static_cast<size_t>(sourceRect.top + y - dest.top) * sourcePitch +
+                static_cast<size_t>(sourceRect.left + visible.left - dest.left) * sourceBytes;
+            std::memcpy(Bits() + static_cast<size_t>(y) * pitch_ +
+                            static_cast<size_t>(visible.left) * destBytes,
+                        sourceRow, rowBytes);
+        }
+        return DD_OK;
+    }
+
     PixelCodec reader(source->shape_.format);
     PixelCodec writer(shape_.format);
     std::vector<LONG> columns(static_cast<size_t>(visible.right - visible.left));
@@ -136,12 +149,6 @@ HRESULT Surface::BlitInto(const RECT &dest, const RECT &visible, Surface *source
                   static_cast<LONG>(static_cast<int64_t>(y - dest.top) * sourceHeight / destHeight);
         const uint8_t *sourceRow = sourceBits + static_cast<size_t>(sy) * sourcePitch;
         uint8_t *destRow = Bits() + static_cast<size_t>(y) * pitch_;
-        if (sameFormat && unstretched) {
-            std::memcpy(destRow + static_cast<size_t>(visible.left) * destBytes,
-                        sourceRow + static_cast<size_t>(columns[0]) * sourceBytes,
-                        static_cast<size_t>(visible.right - visible.left) * destBytes);
-            continue;
-        }
         for (LONG x = visible.left; x < visible.right; ++x) {
             const uint8_t *from =
                 sourceRow +

@@ -25,6 +25,12 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
+    // Windows show their pictures through the video driver's own framebuffer
+    // (shared memory on X11, plain memory offscreen); SDL would otherwise put
+    // a GL renderer under the window surface, which is a software rasteriser
+    // offscreen and on Xvfb. Drivers without a framebuffer of their own still
+    // get SDL's renderer-backed surface.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
         // Characters come from the keys (TranslateMessage), not from an
         // input method.

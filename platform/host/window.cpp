@@ -1,4 +1,5 @@
 #include "platform/host/window.h"
+#include "platform/host/composition.h"
 #include "platform/host/video.h"
 
 #include <SDL.h>
@@ -13,12 +14,6 @@ namespace {
 
 struct SdlWindowDeleter {
     void operator()(SDL_Window *window) const { SDL_DestroyWindow(window); }
-};
-struct SdlRendererDeleter {
-    void operator()(SDL_Renderer *renderer) const { SDL_DestroyRenderer(renderer); }
-};
-struct SdlTextureDeleter {
-    void operator()(SDL_Texture *texture) const { SDL_DestroyTexture(texture); }
 };
 
 // A pixel buffer that keeps its top-left content when resized.
@@ -63,20 +58,20 @@ public:
 
     // A window point mapped into the client pixels (through the scaling in
     // an emulated mode); false outside the picture.
-    bool PicturePoint(int x, int y, int *clientX, int *clientY) const {
-        SDL_Rect placement = ClientPlacementInWindow();
-        if (placement.w <= 0 || placement.h <= 0 || x < placement.x || y < placement.y ||
-            x >= placement.x + placement.w || y >= placement.y + placement.h)
+    bool PicturePoint(int x, int y, int *clientX, int *clientY) {
+        PixelRect placement = ClientPlacementInWindow();
+        if (placement.width <= 0 || placement.height <= 0 || x < placement.x || y < placement.y ||
+            x >= placement.x + placement.width || y >= placement.y + placement.height)
             return false;
-        *clientX =
-            static_cast<int>(static_cast<int64_t>(x - placement.x) * client_.width / placement.w);
-        *clientY =
-            static_cast<int>(static_cast<int64_t>(y - placement.y) * client_.height / placement.h);
+        *clientX = static_cast<int>(static_cast<int64_t>(x - placement.x) * client_.width /
+                                    placement.width);
+        *clientY = static_cast<int>(static_cast<int64_t>(y - placement.y) * client_.height /
+                                    placement.height);
         return true;
     }
 
     // Menu coordinates of a window point (see MenuPointFromWindowPoint).
-    bool MenuPoint(int x, int y, int *menuX, int *menuY) const {
+    bool MenuPoint(int x, int y, int *menuX, int *menuY) {
         if (emulated_)
             return PicturePoint(x, y, menuX, menuY);
         *menuX = x;
@@ -118,27 +113,9 @@ public:
         SetGeometry(geometry_);
     }
 
-    // Where the client pixels appear in an output of the given size: under
-    // the menu strip in a window; scaled with the aspect ratio kept (black
-    // bars) in an emulated mode.
-    SDL_Rect ClientPlacement(int outputWidth, int outputHeight) const {
-        if (!emulated_)
-            return SDL_Rect{0, geometry_.menuHeight, client_.width, client_.height};
-        if (client_.width <= 0 || client_.height <= 0)
-            return SDL_Rect{0, 0, outputWidth, outputHeight};
-        int64_t scaledWidth = static_cast<int64_t>(outputHeight) * client_.width / client_.height;
-        if (scaledWidth <= outputWidth) {
-            int x = static_cast<int>((outputWidth - scaledWidth) / 2);
-            return SDL_Rect{x, 0, static_cast<int>(scaledWidth), outputHeight};
-        }
-        int scaledHeight =
-            static_cast<int>(static_cast<int64_t>(outputWidth) * client_.height / client_.width);
-        return SDL_Rect{0, (outputHeight - scaledHeight) / 2, outputWidth, scaledHeight};
-    }
-
     // Mouse positions are in window coordinates; a full-screen window covers
     // its monitor.
-    SDL_Rect ClientPlacementInWindow() const {
+    PixelRect ClientPlacementInWindow() {
         int width = 0, height = 0;
         SDL_Rect bounds;
         if (emulated_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0) {
@@ -147,7 +124,7 @@ public:
         } else {
             SDL_GetWindowSize(Sdl(), &width, &height);
         }
-        return ClientPlacement(width, height);
+        return ClientPlacement(Layers(), width, height);
     }
 
     bool Resizable() const { return resizable_; }
@@ -156,92 +133,31 @@ public:
         SDL_SetWindowResizable(Sdl(), resizable ? SDL_TRUE : SDL_FALSE);
     }
 
+    // The window's picture is composed on the processor straight into SDL's
+    // window surface: no GL renderer in between, and a 32-bit client reaches
+    // an X8R8G8B8 window without a conversion.
     void Present() {
-        if (!renderer_) {
-            renderer_.reset(SDL_CreateRenderer(Sdl(), -1, 0));
-            if (!renderer_)
-                renderer_.reset(SDL_CreateRenderer(Sdl(), -1, SDL_RENDERER_SOFTWARE));
-            if (!renderer_)
-                return;
-        }
-        SDL_Renderer *renderer = renderer_.get();
-        // The renderer's output follows the window; logical sizes are not used
-        // because the menu strip and the client are placed separately.
-        SDL_RenderSetViewport(renderer, nullptr);
-        SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
-        SDL_RenderClear(renderer);
-        if (!emulated_ && menuBar_.height > 0) {
-            SDL_Rect strip{0, 0, menuBar_.width, menuBar_.height};
-            Upload(menuTexture_, menuBar_, strip);
-        }
-        int outputWidth = 0, outputHeight = 0;
-        SDL_GetRendererOutputSize(renderer, &outputWidth, &outputHeight);
-        SDL_Rect placement = ClientPlacement(outputWidth, outputHeight);
-        Upload(clientTexture_, client_, placement);
-        PresentOverlays(placement);
-        SDL_RenderPresent(renderer);
+        SDL_Surface *surface = SDL_GetWindowSurface(Sdl());
+        if (!surface || !compositor_.ComposeInto(Layers(), surface))
+            return;
+        SDL_UpdateWindowSurface(Sdl());
     }
 
 private:
-    // Overlays are in menu coordinates: the window's own in a window, the
-    // mode's scaled with the picture in an emulated mode.
-    void PresentOverlays(const SDL_Rect &placement) {
-        for (const MenuOverlay &overlay : overlays_) {
-            if (overlay.width <= 0 || overlay.height <= 0 ||
-                overlay.pixels.size() < static_cast<size_t>(overlay.width) * overlay.height)
-                continue;
-            SDL_Rect destination{overlay.x, overlay.y, overlay.width, overlay.height};
-            if (emulated_ && client_.width > 0 && client_.height > 0) {
-                auto scaleX = [&](int v) {
-                    return placement.x +
-                           static_cast<int>(static_cast<int64_t>(v) * placement.w / client_.width);
-                };
-                auto scaleY = [&](int v) {
-                    return placement.y +
-                           static_cast<int>(static_cast<int64_t>(v) * placement.h / client_.height);
-                };
-                destination = SDL_Rect{scaleX(overlay.x), scaleY(overlay.y),
-                                       scaleX(overlay.x + overlay.width) - scaleX(overlay.x),
-                                       scaleY(overlay.y + overlay.height) - scaleY(overlay.y)};
-            }
-            std::unique_ptr<SDL_Texture, SdlTextureDeleter> texture(
-                SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STATIC,
-                                  overlay.width, overlay.height));
-            if (!texture)
-                continue;
-            SDL_UpdateTexture(texture.get(), nullptr, overlay.pixels.data(),
-                              overlay.width * static_cast<int>(sizeof(uint32_t)));
-            SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &destination);
-        }
-    }
-
-    void Upload(std::unique_ptr<SDL_Texture, SdlTextureDeleter> &texture, const PixelBuffer &buffer,
-                const SDL_Rect &destination) {
-        if (buffer.width <= 0 || buffer.height <= 0)
-            return;
-        int textureWidth = 0, textureHeight = 0;
-        if (texture)
-            SDL_QueryTexture(texture.get(), nullptr, nullptr, &textureWidth, &textureHeight);
-        if (!texture || textureWidth != buffer.width || textureHeight != buffer.height) {
-            texture.reset(SDL_CreateTexture(renderer_.get(), SDL_PIXELFORMAT_RGB888,
-                                            SDL_TEXTUREACCESS_STREAMING, buffer.width,
-                                            buffer.height));
-            if (!texture)
-                return;
-        }
-        SDL_UpdateTexture(texture.get(), nullptr, buffer.pixels.data(),
-                          buffer.width * static_cast<int>(sizeof(uint32_t)));
-        SDL_RenderCopy(renderer_.get(), texture.get(), nullptr, &destination);
+    WindowLayers Layers() {
+        WindowLayers layers;
+        layers.client = client_.View();
+        layers.menuStrip = menuBar_.View();
+        layers.overlays = &overlays_;
+        layers.emulated = emulated_;
+        return layers;
     }
 
     std::unique_ptr<SDL_Window, SdlWindowDeleter> window_;
-    // Destroyed before the window: members are destroyed in reverse order.
-    std::unique_ptr<SDL_Renderer, SdlRendererDeleter> renderer_;
-    std::unique_ptr<SDL_Texture, SdlTextureDeleter> clientTexture_;
-    std::unique_ptr<SDL_Texture, SdlTextureDeleter> menuTexture_;
     WindowGeometry geometry_;
     PixelBuffer client_;
     PixelBuffer menuBar_;
+    Compositor compositor_;
     std::vector<MenuOverlay> overlays_;
     bool emulated_ = false;
     // As the program asked: SDL keeps the flag only where the backend can

@@ -1,0 +1,182 @@
+// What a window shows: the menu strip over the client pixels in a window, the
+// client scaled with bars in an emulated mode, menu overlays on top; and the
+// composed picture reaching the window's own surface.
+#include "platform/host/composition.h"
+#include "platform/host/host.h"
+#include "platform/host/window.h"
+#include "platform/window_test_support.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+using platform::host::ClientPixels;
+using platform::host::Compositor;
+using platform::host::MenuOverlay;
+using platform::host::WindowLayers;
+
+// A small picture whose rows are written as strings, one letter per pixel;
+// '.' is black.
+struct Picture {
+    std::vector<uint32_t> pixels;
+    int width = 0;
+    int height = 0;
+
+    Picture(int w, int h, uint32_t fill = 0xDEADBEEF)
+        : pixels(static_cast<size_t>(w) * h, fill), width(w), height(h) {}
+    explicit Picture(const std::vector<std::string> &rows)
+        : Picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = Colour(rows[y][x]);
+    }
+    static uint32_t Colour(char letter) { return letter == '.' ? 0u : 0x010101u * letter; }
+    ClientPixels View() { return ClientPixels{pixels.data(), width, height, width}; }
+    std::vector<std::string> Rows() const {
+        std::vector<std::string> rows(static_cast<size_t>(height), std::string(width, '?'));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
+                for (char letter : std::string(".abcdefmnoxyz"))
+                    if (Colour(letter) == pixel)
+                        rows[y][x] = letter;
+            }
+        return rows;
+    }
+};
+
+MenuOverlay Overlay(int x, int y, const std::vector<std::string> &rows) {
+    Picture picture(rows);
+    return MenuOverlay{picture.pixels, x, y, picture.width, picture.height};
+}
+
+std::vector<std::string> Compose(WindowLayers layers, int outputWidth, int outputHeight) {
+    Picture output(outputWidth, outputHeight);
+    Compositor().Compose(layers, output.View());
+    return output.Rows();
+}
+
+TEST(Composition, WindowShowsTheStripOverTheClientAndBlackBeyond) {
+    Picture strip({"mmm"});
+    Picture client({"abc", "def"});
+    std::vector<MenuOverlay> overlays{Overlay(3, 2, {"xy", "zx"})};
+    WindowLayers layers{client.View(), strip.View(), &overlays, false};
+    // The output is larger than the window's layers (a resize not yet taken
+    // up): the rest is black; the overlay is cut at the output's edge.
+    EXPECT_EQ(Compose(layers, 4, 5), (std::vector<std::string>{
+                                         "mmm.",
+                                         "abc.",
+                                         "defx",
+                                         "...z",
+                                         "....",
+                                     }));
+    // Without a menu the client starts at the top.
+    WindowLayers bare{client.View(), ClientPixels{}, nullptr, false};
+    EXPECT_EQ(Compose(bare, 3, 2), (std::vector<std::string>{"abc", "def"}));
+}
+
+TEST(Composition, EmulatedModeScalesTheClientBetweenBars) {
+    struct Case {
+        const char *what;
+        std::vector<std::string> client;
+        int outputWidth, outputHeight;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {"twice the size, bars left and right",
+         {"ab", "cd"},
+         8,
+         4,
+         {"..aabb..", "..aabb..", "..ccdd..", "..ccdd.."}},
+        // Three pixels over four: each output pixel takes the source pixel
+        // under its centre, so the middle one is doubled, not the first.
+        {"a third wider, bars above and below", {"abc"}, 4, 3, {"....", "abbc", "...."}},
+        {"smaller than the mode", {"abcd", "efmn"}, 2, 1, {"fn"}},
+    };
+    for (Case &c : cases) {
+        Picture client(c.client);
+        WindowLayers layers{client.View(), ClientPixels{}, nullptr, true};
+        EXPECT_EQ(Compose(layers, c.outputWidth, c.outputHeight), c.expected) << c.what;
+    }
+}
+
+TEST(Composition, EmulatedModeScalesTheOverlaysWithThePictureAndHidesTheStrip) {
+    Picture strip({"mm"});
+    Picture client({"ab", "cd"});
+    // The second overlay is short of pixels and is left out.
+    std::vector<MenuOverlay> overlays{Overlay(1, 1, {"x"}), MenuOverlay{{0xFF}, 0, 0, 2, 2}};
+    WindowLayers layers{client.View(), strip.View(), &overlays, true};
+    EXPECT_EQ(Compose(layers, 8, 4), (std::vector<std::string>{
+                                         "..aabb..",
+                                         "..aabb..",
+                                         "..ccxx..",
+                                         "..ccxx..",
+                                     }));
+}
+
+// A window surface in another format (a 16-bit display, another byte order)
+// gets the same picture converted; black stays black.
+TEST(Composition, SurfacesOfOtherFormatsGetThePictureConverted) {
+    Picture client({"ab"});
+    client.pixels[0] = 0xFF0000;
+    client.pixels[1] = 0x00FF00;
+    WindowLayers layers{client.View(), ClientPixels{}, nullptr, false};
+    for (Uint32 format :
+         {SDL_PIXELFORMAT_RGB888, SDL_PIXELFORMAT_RGB565, SDL_PIXELFORMAT_ABGR8888}) {
+        SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, format);
+        ASSERT_NE(surface, nullptr);
+        ASSERT_TRUE(Compositor().ComposeInto(layers, surface));
+        auto shown = [&](int x, int y) {
+            const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
+            Uint32 pixel = 0;
+            std::memcpy(&pixel, row + x * surface->format->BytesPerPixel,
+                        surface->format->BytesPerPixel);
+            Uint8 r, g, b;
+            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
+            return static_cast<uint32_t>(r << 16 | g << 8 | b);
+        };
+        const char *name = SDL_GetPixelFormatName(format);
+        EXPECT_EQ(shown(0, 0), 0xFF0000u) << name;
+        EXPECT_EQ(shown(1, 0), 0x00FF00u) << name;
+        EXPECT_EQ(shown(2, 0), 0u) << name;
+        EXPECT_EQ(shown(0, 1), 0u) << name;
+        SDL_FreeSurface(surface);
+    }
+}
+
+// The window's own surface shows the composed picture after a presentation.
+TEST(Composition, PresentationReachesTheWindowSurface) {
+    platform::test::Reset();
+    test_support::RecordingWindow recorder;
+    HWND window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    ClientPixels client = platform::host::WindowClientPixels(window);
+    ASSERT_GT(client.width, 10);
+    client.pixels[3 * client.pitch + 5] = 0x123456;
+    client.pixels[(client.height - 1) * client.pitch + client.width - 1] = 0x654321;
+    platform::host::PresentWindow(window);
+
+    SDL_Surface *surface =
+        SDL_GetWindowSurface(SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window)));
+    ASSERT_NE(surface, nullptr);
+    ASSERT_EQ(surface->w, client.width);
+    ASSERT_EQ(surface->h, client.height);
+    auto shown = [&](int x, int y) {
+        const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
+        Uint8 r, g, b;
+        SDL_GetRGB(reinterpret_cast<const uint32_t *>(row)[x], surface->format, &r, &g, &b);
+        return static_cast<uint32_t>(r << 16 | g << 8 | b);
+    };
+    EXPECT_EQ(shown(5, 3), 0x123456u);
+    EXPECT_EQ(shown(client.width - 1, client.height - 1), 0x654321u);
+    DestroyWindow(window);
+    test_support::CurrentRecorder() = nullptr;
+    platform::test::Reset();
+}
+
+} // namespace
