@@ -40,15 +40,18 @@ void TransformVertices(const Matrix *model, int count, const Vector3 *positions,
     }
 }
 
-// Scales a vector to unit length in place; the zero vector stays zero.
-static inline void Normalise(double v[3]) {
-    double lengthSquared = v[0] * v[0] + v[1] * v[1] + v[2] * v[2];
-    if (lengthSquared != 0.0) {
-        double inverseLength = 1.0 / sqrt(lengthSquared);
-        v[0] *= inverseLength;
-        v[1] *= inverseLength;
-        v[2] *= inverseLength;
-    }
+// Vertices are lit in blocks: the square roots and divisions of a block's eye and
+// half vectors then run side by side instead of as one dependent chain per vertex.
+#define LIGHT_BLOCK 64
+
+// scale[v] = 1 / sqrt(lengthSquared[v]), or 1 for a zero vector, which then stays
+// zero: multiplying by the scale normalises the vector. A zero length becomes 1 by
+// an addition rather than a branch, so that the divisions are done two at a time.
+static inline void InverseLengths(int count, const double *lengthSquared, double *scale) {
+    for (int v = 0; v < count; v++)
+        scale[v] = sqrt(lengthSquared[v]);
+    for (int v = 0; v < count; v++)
+        scale[v] = 1.0 / (scale[v] + (double)(lengthSquared[v] == 0.0));
 }
 
 // s^exponent by repeated squaring: the scene's specular powers are small whole
@@ -90,28 +93,48 @@ void LightVertices(const Matrix *model, int count, const Vector3 *normals, const
     const double l[3] = {light.x, light.y, light.z};
     const bool wholePower = power >= 0.0f && power <= 64.0f && power == (float)(int)power;
 
-    for (int v = 0; v < count; v++) {
-        const Vector3 &n = normals[v];
-        const Vector3 &p = positions[v];
+    for (int first = 0; first < count; first += LIGHT_BLOCK) {
+        const int blockCount = count - first < LIGHT_BLOCK ? count - first : LIGHT_BLOCK;
+        const Vector3 *blockNormals = normals + first;
+        const Vector3 *blockPositions = positions + first;
+        D3DTLVERTEX *blockOut = out + first;
 
-        double d = n.x * l[0] + n.y * l[1] + n.z * l[2];
-        DWORD diffuse = alpha; // no ambient term: black where the light does not reach
-        if (d > 0.0) {
-            diffuse |= (DWORD)(d * rd) << 16 | (DWORD)(d * gd) << 8 | (DWORD)(d * bd);
+        // V = unit(E - P), toward the eye; then H = unit(V + L), the half vector.
+        double hx[LIGHT_BLOCK], hy[LIGHT_BLOCK], hz[LIGHT_BLOCK];
+        double lengthSquared[LIGHT_BLOCK], scale[LIGHT_BLOCK];
+        for (int v = 0; v < blockCount; v++) {
+            const Vector3 &p = blockPositions[v];
+            hx[v] = (double)modelEye.x - p.x;
+            hy[v] = (double)modelEye.y - p.y;
+            hz[v] = (double)modelEye.z - p.z;
+            lengthSquared[v] = hx[v] * hx[v] + hy[v] * hy[v] + hz[v] * hz[v];
         }
-        out[v].color = diffuse;
+        InverseLengths(blockCount, lengthSquared, scale);
+        for (int v = 0; v < blockCount; v++) {
+            hx[v] = hx[v] * scale[v] + l[0];
+            hy[v] = hy[v] * scale[v] + l[1];
+            hz[v] = hz[v] * scale[v] + l[2];
+            lengthSquared[v] = hx[v] * hx[v] + hy[v] * hy[v] + hz[v] * hz[v];
+        }
+        InverseLengths(blockCount, lengthSquared, scale);
 
-        double toEye[3] = {(double)modelEye.x - p.x, (double)modelEye.y - p.y,
-                           (double)modelEye.z - p.z};
-        Normalise(toEye);
-        double half[3] = {toEye[0] + l[0], toEye[1] + l[1], toEye[2] + l[2]};
-        Normalise(half);
-        double s = n.x * half[0] + n.y * half[1] + n.z * half[2];
-        DWORD specular = out[v].specular & 0xFF000000u; // the fog byte is the vertex's own
-        if (s > 0.0) {
-            double k = wholePower ? WholePower(s, (int)power) : pow(s, (double)power);
-            specular |= (DWORD)(k * rs) << 16 | (DWORD)(k * gs) << 8 | (DWORD)(k * bs);
+        for (int v = 0; v < blockCount; v++) {
+            const Vector3 &n = blockNormals[v];
+            double d = n.x * l[0] + n.y * l[1] + n.z * l[2];
+            DWORD diffuse = alpha; // no ambient term: black where the light does not reach
+            if (d > 0.0) {
+                diffuse |= (DWORD)(d * rd) << 16 | (DWORD)(d * gd) << 8 | (DWORD)(d * bd);
+            }
+            blockOut[v].color = diffuse;
+
+            double s =
+                n.x * (hx[v] * scale[v]) + n.y * (hy[v] * scale[v]) + n.z * (hz[v] * scale[v]);
+            DWORD specular = blockOut[v].specular & 0xFF000000u; // the fog byte is the vertex's own
+            if (s > 0.0) {
+                double k = wholePower ? WholePower(s, (int)power) : pow(s, (double)power);
+                specular |= (DWORD)(k * rs) << 16 | (DWORD)(k * gs) << 8 | (DWORD)(k * bs);
+            }
+            blockOut[v].specular = specular;
         }
-        out[v].specular = specular;
     }
 }

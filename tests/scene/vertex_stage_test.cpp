@@ -200,6 +200,62 @@ TEST_F(VertexStageTest, ASingularModelIsLoggedAndStillLit) {
     EXPECT_EQ(lit.diffuse, 0x66000000u);
 }
 
+TEST_F(VertexStageTest, AVertexIsLitTheSameAloneAsAmongMany) {
+    // Enough vertices for several blocks of the batch and a part block, among them
+    // one at the eye (no direction to the eye) and one whose half vector nearly
+    // vanishes.
+    const int count = 3 * 64 + 5;
+    const Vector3 eye = {0.3f, 2.0f, -1.5f}, lightDir = {0.2f, -1.0f, 0.4f};
+    Matrix model = Identity();
+    MatrixRotate(&model, 0.3f, -0.2f, 0.1f);
+    Matrix inverse = model;
+    MatrixInverse(&inverse);
+    std::vector<Vector3> normals(count), positions(count);
+    for (int v = 0; v < count; v++) {
+        float a = 0.37f * v, b = 0.11f * v;
+        normals[v] = {std::cos(a) * std::cos(b), std::sin(b), std::sin(a) * std::cos(b)};
+        positions[v] = {0.01f * (v % 17) - 0.08f, 0.005f * (v % 5), 0.02f * (v % 11) - 0.1f};
+    }
+    // The eye in model space is the eye times the inverse's 3x3 block.
+    Vector3 modelEye;
+    modelEye.x = eye.x * inverse.m[0][0] + eye.y * inverse.m[1][0] + eye.z * inverse.m[2][0];
+    modelEye.y = eye.x * inverse.m[0][1] + eye.y * inverse.m[1][1] + eye.z * inverse.m[2][1];
+    modelEye.z = eye.x * inverse.m[0][2] + eye.y * inverse.m[1][2] + eye.z * inverse.m[2][2];
+    positions[70] = modelEye;
+    // Two units from the eye toward the light: the unit vector toward the eye and
+    // the one toward the light (nearly) cancel.
+    Vector3 toLight;
+    toLight.x = -(lightDir.x * inverse.m[0][0] + lightDir.y * inverse.m[1][0] +
+                  lightDir.z * inverse.m[2][0]);
+    toLight.y = -(lightDir.x * inverse.m[0][1] + lightDir.y * inverse.m[1][1] +
+                  lightDir.z * inverse.m[2][1]);
+    toLight.z = -(lightDir.x * inverse.m[0][2] + lightDir.y * inverse.m[1][2] +
+                  lightDir.z * inverse.m[2][2]);
+    VectorNormalize(&toLight);
+    positions[130] = {modelEye.x + 2 * toLight.x, modelEye.y + 2 * toLight.y,
+                      modelEye.z + 2 * toLight.z};
+
+    std::vector<D3DTLVERTEX> together(count, Marked());
+    for (int v = 0; v < count; v++)
+        together[v].specular = (DWORD)v << 24; // each vertex its own fog byte
+    std::vector<D3DTLVERTEX> alone = together;
+    LightVertices(&model, count, normals.data(), positions.data(), together.data(), &lightDir, &eye,
+                  WATER_DIFFUSE, WATER_SPECULAR, WATER_POWER);
+    for (int v = 0; v < count; v++) {
+        LightVertices(&model, 1, &normals[v], &positions[v], &alone[v], &lightDir, &eye,
+                      WATER_DIFFUSE, WATER_SPECULAR, WATER_POWER);
+        ASSERT_EQ(0, memcmp(&alone[v], &together[v], sizeof(D3DTLVERTEX))) << "vertex " << v;
+    }
+    // The batch is not all dark or all bright, and the fog bytes stayed.
+    int lit = 0;
+    for (int v = 0; v < count; v++) {
+        lit += (together[v].specular & 0x00FFFFFF) != 0;
+        ASSERT_EQ(together[v].specular >> 24, (DWORD)v) << "vertex " << v;
+    }
+    EXPECT_GT(lit, 0);
+    EXPECT_LT(lit, count);
+}
+
 // Signed area of a screen triangle: positive when clockwise on screen (y down),
 // which the default cull mode keeps.
 float ScreenArea(const D3DTLVERTEX &a, const D3DTLVERTEX &b, const D3DTLVERTEX &c) {

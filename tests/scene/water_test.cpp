@@ -152,6 +152,55 @@ TEST_F(WaterTest, AnUpdateDependsOnlyOnTimeAndBoblings) {
     }
 }
 
+TEST_F(WaterTest, NormalsSumTheStripFacesInStripOrder) {
+    g_scene.boblingCount = 5;
+    g_scene.sceneTime = 4321.0f;
+    WaterUpdate();
+
+    // The normals written out as a walk over the strips: each face's unit normal is
+    // added to its three corners, strip by strip, then every sum is normalised.
+    std::vector<Vector3> expected(WATER_VERTEX_COUNT, Vector3{0.0f, 0.0f, 0.0f});
+    for (int b = 0; b < WATER_STRIP_COUNT; b++) {
+        for (int k = 0; k < WATER_STRIP_TRIANGLES; k++) {
+            const uint16_t *s = g_waterStrips[b] + k;
+            Vector3 n;
+            if (k % 2 == 0)
+                TriangleNormal(&g_waterPositions[s[0]], &g_waterPositions[s[1]],
+                               &g_waterPositions[s[2]], &n);
+            else
+                TriangleNormal(&g_waterPositions[s[1]], &g_waterPositions[s[0]],
+                               &g_waterPositions[s[2]], &n);
+            for (int e = 0; e < 3; e++) {
+                expected[s[e]].x += n.x;
+                expected[s[e]].y += n.y;
+                expected[s[e]].z += n.z;
+            }
+        }
+    }
+    for (int k = 0; k < WATER_VERTEX_COUNT; k++) {
+        Vector3 &n = expected[k];
+        double length = std::sqrt((double)n.x * n.x + (double)n.y * n.y + (double)n.z * n.z);
+        ASSERT_NE(length, 0.0) << k;
+        n = {(float)(n.x / length), (float)(n.y / length), (float)(n.z / length)};
+        // Bit for bit: the sums are floats, so their order shows.
+        ASSERT_EQ(0, memcmp(&n, &g_waterNormals[k], sizeof(n)))
+            << "vertex " << k << ": " << n.x << " " << n.y << " " << n.z << " against "
+            << g_waterNormals[k].x << " " << g_waterNormals[k].y << " " << g_waterNormals[k].z;
+    }
+}
+
+TEST_F(WaterTest, TriangleNormalTakesTheCrossProductAsFloats) {
+    // (a - b) x (a - c) = (0.23, 0.54, -0.11) in double; rounded to floats before its
+    // length is taken it gives these, one unit in the last place away in x and y
+    // from the direction of the unrounded product.
+    const Vector3 a = {0, 0, 0}, b = {0.1f, 0.1f, 0.7f}, c = {0.9f, -0.2f, 0.9f};
+    Vector3 n;
+    TriangleNormal(&a, &b, &c, &n);
+    EXPECT_EQ(n.x, 0.385156482f);
+    EXPECT_EQ(n.y, 0.904280305f);
+    EXPECT_EQ(n.z, -0.184205264f);
+}
+
 TEST_F(WaterTest, TriangleNormalIsUnitAndSurvivesADegenerateTriangle) {
     const Vector3 a = {0, 0, 0}, b = {0, 0, 2}, c = {2, 0, 0};
     Vector3 n;
