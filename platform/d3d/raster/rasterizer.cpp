@@ -77,6 +77,7 @@ void MakePlan(const RasterState &state, const RasterTarget &target, DrawPlan *pl
 // general stages).
 struct SetUpTriangle {
     Triangle triangle;
+    CoverageWalk walk; // at the triangle's top row
     FusedTriangle fused;
     SpanShader shader;
 };
@@ -86,6 +87,7 @@ bool SetUp(const RasterState &state, const RasterTarget &target, const DrawPlan 
            SetUpTriangle *out) {
     if (!SetupTriangle(state, target, plan.needs, v0, v1, v2, flat, &out->triangle))
         return false;
+    BeginCoverage(out->triangle, out->triangle.top, &out->walk);
     out->shader = plan.fused ? PlaceFused(plan.fusedPlan, out->triangle, &out->fused) : nullptr;
     return true;
 }
@@ -95,11 +97,19 @@ void ScanRows(const RasterState &state, const RasterTarget &target, const DrawPl
               const SetUpTriangle &t, int top, int bottom) {
     const Triangle &triangle = t.triangle;
     Span span;
-    CoverageWalk walk;
-    BeginCoverage(triangle, top, &walk);
-    for (int y = top; y < bottom; ++y) {
+    // A band a few rows down steps the walk there; further down, the walk
+    // starts afresh (with divisions) rather than stepping over every row.
+    constexpr int kStepRows = 16;
+    CoverageWalk walk = t.walk;
+    int y = triangle.top;
+    if (top - y > kStepRows) {
+        BeginCoverage(triangle, top, &walk);
+        y = top;
+    }
+    for (; y < bottom; ++y) {
         int first = 0, last = 0;
-        if (!CoverRow(triangle, &walk, &first, &last))
+        // Rows above `top` only step the walk.
+        if (!CoverRow(triangle, &walk, &first, &last) || y < top)
             continue;
         for (int x = first; x <= last; x += kSpanMax) {
             const int count = std::min(kSpanMax, last + 1 - x);
@@ -138,12 +148,12 @@ void DrawPlanned(const RasterState &state, const RasterTarget &target, const Dra
 
 // A batch covering fewer pixels than this is drawn by the calling thread
 // alone: sharing it would cost more than it saves.
-constexpr double kSharedPixels = 4096;
+constexpr double kSharedPixels = 32768;
 // A shared batch is set up in parts of this many triangles, then scanned in
 // bands of this many rows, each band by one thread: every pixel still sees
 // the triangles in their order.
 constexpr int kSetupPart = 32;
-constexpr int kBandRows = 4;
+constexpr int kBandRows = 8;
 
 struct Batch {
     const RasterState *state;
