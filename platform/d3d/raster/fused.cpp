@@ -8,7 +8,7 @@
 #include "platform/d3d/raster/texels.h"
 
 #include <cstring>
-#include <utility>
+#include <initializer_list>
 
 namespace platform::d3d::raster {
 namespace {
@@ -227,7 +227,7 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
     alignas(16) float base[kUsed];
     const double across = x - t.x0, down = y - t.y0;
     for (int p = 0; p < kUsed; ++p)
-        base[p] = static_cast<float>(d.at0[p] + d.dx[p] * across + d.dy[p] * down);
+        base[p] = PlaneStart(d.at0[p], d.dx[p], d.dy[p], across, down);
     const auto plane = [&](int p) {
         return SpanPlane{_mm_set1_ps(base[p]), _mm_set1_ps(d.step[p])};
     };

@@ -87,9 +87,13 @@ bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *las
 struct SpanPlane {
     __m128 base, step;
 };
+// The start: the plane `across` and `down` from its origin.
+inline float PlaneStart(double at0, double dx, double dy, double across, double down) {
+    return static_cast<float>(at0 + dx * across + dy * down);
+}
 inline SpanPlane PlaneAlongSpan(const Plane &plane, const Triangle &t, int x, int y) {
-    const double start = plane.at0 + plane.dx * (x - t.x0) + plane.dy * (y - t.y0);
-    return {_mm_set1_ps(static_cast<float>(start)), _mm_set1_ps(static_cast<float>(plane.dx))};
+    const float start = PlaneStart(plane.at0, plane.dx, plane.dy, x - t.x0, y - t.y0);
+    return {_mm_set1_ps(start), _mm_set1_ps(static_cast<float>(plane.dx))};
 }
 // The values at the four pixels `index` (0-based along the span).
 inline __m128 SpanPlaneAt(const SpanPlane &plane, __m128 index) {
