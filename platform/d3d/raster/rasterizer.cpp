@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <memory>
 #include <vector>
 
 namespace platform::d3d::raster {
@@ -154,6 +153,8 @@ constexpr double kSharedPixels = 32768;
 // the triangles in their order.
 constexpr int kSetupPart = 32;
 constexpr int kBandRows = 8;
+// The most triangles set up ahead of scanning.
+constexpr size_t kSliceTriangles = 1024;
 
 struct Batch {
     const RasterState *state;
@@ -162,7 +163,7 @@ struct Batch {
     const TriangleVertices *triangles;
     size_t count;
     SetUpTriangle *setUp = nullptr; // one per triangle
-    bool *drawn = nullptr;          // whether it has pixels to scan
+    char *drawn = nullptr;          // whether it has pixels to scan
     int firstBand = 0;
 };
 
@@ -191,12 +192,23 @@ void ScanBand(void *context, int part) {
     }
 }
 
-// Per thread, the memory of the last shared batch, kept for the next.
-struct BatchMemory {
-    std::vector<SetUpTriangle> setUp;
-    std::unique_ptr<bool[]> drawn;
-    size_t capacity = 0;
-};
+// A shared batch: set up in parallel, then scanned by bands.
+void DrawShared(Batch *batch) {
+    RunInParts(SetUpPart, batch, static_cast<int>((batch->count + kSetupPart - 1) / kSetupPart));
+    // The bands between the first and the last row drawn.
+    const RasterTarget &target = *batch->target;
+    int top = target.clipBottom, bottom = target.clipTop;
+    for (size_t i = 0; i < batch->count; ++i) {
+        if (batch->drawn[i]) {
+            top = std::min(top, batch->setUp[i].triangle.top);
+            bottom = std::max(bottom, batch->setUp[i].triangle.bottom);
+        }
+    }
+    if (top >= bottom)
+        return;
+    batch->firstBand = top / kBandRows;
+    RunInParts(ScanBand, batch, (bottom - 1) / kBandRows - batch->firstBand + 1);
+}
 
 } // namespace
 
@@ -223,28 +235,16 @@ void DrawTriangles(const RasterState &state, const RasterTarget &target,
         }
         return;
     }
-    thread_local BatchMemory memory;
-    if (memory.capacity < count) {
-        memory.setUp.resize(count);
-        memory.drawn.reset(new bool[count]);
-        memory.capacity = count;
+    // In slices, so that the memory of the set-up triangles stays small.
+    thread_local std::vector<SetUpTriangle> setUp(kSliceTriangles);
+    thread_local std::vector<char> drawn(kSliceTriangles);
+    for (size_t first = 0; first < count; first += kSliceTriangles) {
+        Batch batch{&state, &target, &plan, triangles + first,
+                    std::min(kSliceTriangles, count - first)};
+        batch.setUp = setUp.data();
+        batch.drawn = drawn.data();
+        DrawShared(&batch);
     }
-    Batch batch{&state, &target, &plan, triangles, count};
-    batch.setUp = memory.setUp.data();
-    batch.drawn = memory.drawn.get();
-    RunInParts(SetUpPart, &batch, static_cast<int>((count + kSetupPart - 1) / kSetupPart));
-    // The bands between the first and the last row drawn.
-    int top = target.clipBottom, bottom = target.clipTop;
-    for (size_t i = 0; i < count; ++i) {
-        if (batch.drawn[i]) {
-            top = std::min(top, batch.setUp[i].triangle.top);
-            bottom = std::max(bottom, batch.setUp[i].triangle.bottom);
-        }
-    }
-    if (top >= bottom)
-        return;
-    batch.firstBand = top / kBandRows;
-    RunInParts(ScanBand, &batch, (bottom - 1) / kBandRows - batch.firstBand + 1);
 }
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,

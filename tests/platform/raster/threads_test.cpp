@@ -18,18 +18,29 @@ struct Picture {
     Depth depth{kSize, kSize, 2, 0xFFFF};
 };
 
-// Two passes like the pond's water: blended and depth-tested, then added.
-void DrawScene(unsigned seed, Picture *picture) {
-    std::mt19937 random(seed);
-    std::uniform_real_distribution<float> position(-20.0f, kSize + 20.0f), unit(0.0f, 1.0f);
-    std::vector<TriangleVertices> batch(60);
+// Triangles `size` pixels across around random points of the picture.
+std::vector<TriangleVertices> RandomTriangles(std::mt19937 &random, int count, float size) {
+    std::uniform_real_distribution<float> position(0.0f, kSize), offset(-size, size),
+        unit(0.0f, 1.0f);
+    std::vector<TriangleVertices> batch(static_cast<size_t>(count));
     for (TriangleVertices &triangle : batch) {
+        const float x = position(random), y = position(random);
         for (Vertex &corner : triangle.corners) {
-            corner = V(position(random), position(random), static_cast<uint32_t>(random()), 0, 0,
-                       unit(random), 0.3f + unit(random), static_cast<uint32_t>(random()));
+            corner = V(x + offset(random), y + offset(random), static_cast<uint32_t>(random()), 0,
+                       0, unit(random), 0.3f + unit(random), static_cast<uint32_t>(random()));
         }
         triangle.flat = triangle.corners[0];
     }
+    return batch;
+}
+
+// Two passes like the pond's water: blended and depth-tested, then added;
+// large triangles, then more small ones than one shared slice holds.
+void DrawScene(unsigned seed, Picture *picture) {
+    std::mt19937 random(seed);
+    std::vector<TriangleVertices> batch = RandomTriangles(random, 60, 90.0f);
+    const std::vector<TriangleVertices> small = RandomTriangles(random, 2500, 8.0f);
+    batch.insert(batch.end(), small.begin(), small.end());
     picture->colour.Fill(0x00405060);
     ClearDepth(picture->depth.view, 0, 0, kSize, kSize, true, 1.0f, false, 0);
     RasterState state = DefaultState();
