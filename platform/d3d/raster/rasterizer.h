@@ -23,8 +23,8 @@ struct TriangleVertices {
 };
 
 // Draws the triangles in order, as DrawTriangle one after another would. A
-// large batch is shared among the worker threads by rows; the pixels are the
-// same with any number of threads.
+// large batch is shared among the worker threads by bands of rows; the
+// pixels are the same with any number of threads.
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count);
 

@@ -45,7 +45,7 @@ struct Triangle {
     bool minifying = false; // more than one texel per pixel: use the min filter
 };
 
-// What a draw needs beyond depth and diffuse, decided once per triangle.
+// What a draw needs beyond depth and diffuse, decided once per draw.
 struct Needs {
     bool texture;
     bool specular;
