@@ -127,13 +127,17 @@ bool BlendFast(DWORD srcMode, DWORD destMode, const ColourView &target, Span *sp
 
 } // namespace
 
-void BlendSpan(const RasterState &state, const ColourView &target, Span *span) {
+DWORD DestinationBlend(const RasterState &state) {
     // BOTHSRCALPHA and BOTHINVSRCALPHA set both factors from the source blend.
-    DWORD destMode = state.destBlend;
     if (state.srcBlend == D3DBLEND_BOTHSRCALPHA)
-        destMode = D3DBLEND_INVSRCALPHA;
-    else if (state.srcBlend == D3DBLEND_BOTHINVSRCALPHA)
-        destMode = D3DBLEND_SRCALPHA;
+        return D3DBLEND_INVSRCALPHA;
+    if (state.srcBlend == D3DBLEND_BOTHINVSRCALPHA)
+        return D3DBLEND_SRCALPHA;
+    return state.destBlend;
+}
+
+void BlendSpan(const RasterState &state, const ColourView &target, Span *span) {
+    const DWORD destMode = DestinationBlend(state);
     if (BlendFast(state.srcBlend, destMode, target, span))
         return;
     const uint8_t *row = target.bits + static_cast<ptrdiff_t>(span->y) * target.pitch;

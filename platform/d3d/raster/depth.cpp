@@ -9,15 +9,6 @@
 namespace platform::d3d::raster {
 namespace {
 
-int MaskShift(uint32_t mask) {
-    int shift = 0;
-    while (mask && !(mask & 1u)) {
-        mask >>= 1;
-        ++shift;
-    }
-    return shift;
-}
-
 uint32_t Quantize(float z, uint32_t largest) {
     const double clamped = std::min(1.0, std::max(0.0, static_cast<double>(z == z ? z : 0.0f)));
     return static_cast<uint32_t>(clamped * largest + 0.5);
@@ -119,6 +110,15 @@ template <typename Word> void Store(const DepthView &depth, int shift, const Spa
 }
 
 } // namespace
+
+int MaskShift(uint32_t mask) {
+    int shift = 0;
+    while (mask && !(mask & 1u)) {
+        mask >>= 1;
+        ++shift;
+    }
+    return shift;
+}
 
 uint32_t DepthValue(const DepthView &depth, float z) {
     const int shift = MaskShift(depth.zMask);

@@ -103,7 +103,6 @@ inline ChannelLanes Unpack(__m128i argb) {
     return {channel(16), channel(8), channel(0), channel(24)};
 }
 
-// The texels of stage 0 at four pixels (power-of-two wrapping on both axes).
 // Low 32 bits of each lane times a constant.
 inline __m128i MultiplyLanes(__m128i lanes, uint32_t factor) {
     const __m128i wide = _mm_set1_epi32(static_cast<int>(factor));
@@ -118,15 +117,6 @@ inline __m128i MultiplyLanes(__m128i lanes, uint32_t factor) {
 inline __m128i WidenChannel(__m128i words, const ChannelWideningLanes &c) {
     const __m128i value = _mm_and_si128(_mm_srl_epi16(words, c.shift), c.mask);
     return _mm_or_si128(_mm_srl_epi16(_mm_mullo_epi16(value, c.multiplier), c.post), c.fill);
-}
-
-// The bilinear mix of texels.h on 16-bit lanes: (a * (256 - f) + b * f + 128) >> 8.
-inline __m128i MixLanes(__m128i a, __m128i b, __m128i weight) {
-    const __m128i complement = _mm_sub_epi16(_mm_set1_epi16(256), weight);
-    const __m128i sum =
-        _mm_add_epi16(_mm_mullo_epi16(a, complement),
-                      _mm_add_epi16(_mm_mullo_epi16(b, weight), _mm_set1_epi16(128)));
-    return _mm_srli_epi16(sum, 8);
 }
 
 // Lanes 0-3 of 16-bit lanes as floats.
@@ -451,10 +441,8 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
     plan->depth = nullptr;
     if (state.zEnable && target.depth.bits) {
         const DepthView &buffer = target.depth;
-        int shift = 0;
-        while (shift < 32 && !((buffer.zMask >> shift) & 1u))
-            ++shift;
-        const uint32_t largest = shift < 32 ? buffer.zMask >> shift : 0;
+        const int shift = MaskShift(buffer.zMask);
+        const uint32_t largest = buffer.zMask >> shift;
         if (largest == 0 || largest > 0xFFFFFF)
             return false;
         depth = state.zWriteEnable ? DepthUse::TestAndWrite : DepthUse::Test;
@@ -466,11 +454,7 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
 
     Blending blending = Blending::None;
     if (state.alphaBlendEnable) {
-        DWORD destMode = state.destBlend;
-        if (state.srcBlend == D3DBLEND_BOTHSRCALPHA)
-            destMode = D3DBLEND_INVSRCALPHA;
-        else if (state.srcBlend == D3DBLEND_BOTHINVSRCALPHA)
-            destMode = D3DBLEND_SRCALPHA;
+        const DWORD destMode = DestinationBlend(state);
         if (state.srcBlend == D3DBLEND_SRCALPHA && destMode == D3DBLEND_INVSRCALPHA)
             blending = Blending::Overlay;
         else if (state.srcBlend == D3DBLEND_ONE && destMode == D3DBLEND_ONE)

@@ -210,25 +210,30 @@ void DrawShared(Batch *batch) {
     RunInParts(ScanBand, batch, (bottom - 1) / kBandRows - batch->firstBand + 1);
 }
 
+// Whether a batch is worth sharing: it covers at least kSharedPixels and no
+// triangle needs clipping to the guard band.
+bool SharesWell(const TriangleVertices *triangles, size_t count) {
+    double pixels = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const Vertex *v = triangles[i].corners;
+        if (!InsideGuardBand(v[0]) || !InsideGuardBand(v[1]) || !InsideGuardBand(v[2]))
+            return false;
+        pixels += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
+                            (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
+                  2;
+    }
+    return pixels >= kSharedPixels;
+}
+
 } // namespace
 
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count) {
-    double pixels = 0;
-    bool insideGuardBand = true;
-    for (size_t i = 0; i < count; ++i) {
-        const Vertex *v = triangles[i].corners;
-        pixels += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
-                            (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
-                  2;
-        insideGuardBand = insideGuardBand && InsideGuardBand(v[0]) && InsideGuardBand(v[1]) &&
-                          InsideGuardBand(v[2]);
-    }
     DrawPlan plan;
     MakePlan(state, target, &plan);
-    // Shared: large batches that need no clipping.
-    if (!(pixels >= kSharedPixels) || !insideGuardBand || WorkerThreads() == 1 ||
-        target.clipTop >= target.clipBottom) {
+    // Shared: large batches that need no clipping, when there are workers.
+    if (WorkerThreads() == 1 || target.clipTop >= target.clipBottom ||
+        !SharesWell(triangles, count)) {
         for (size_t i = 0; i < count; ++i) {
             const TriangleVertices &t = triangles[i];
             DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
@@ -273,9 +278,7 @@ void ClearDepth(const DepthView &buffer, int left, int top, int right, int botto
         set |= DepthValue(buffer, z);
     }
     if (stencil && buffer.stencilMask) {
-        int shift = 0;
-        while (!((buffer.stencilMask >> shift) & 1u))
-            ++shift;
+        const int shift = MaskShift(buffer.stencilMask);
         keep &= ~buffer.stencilMask;
         set |= (stencilValue << shift) & buffer.stencilMask;
     }

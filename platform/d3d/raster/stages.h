@@ -109,6 +109,8 @@ void InterpolateSpan(const Triangle &triangle, const Needs &needs, Span *span);
 // live; WriteDepth stores the depth of the pixels still live.
 bool TestDepth(const RasterState &state, const DepthView &depth, Span *span);
 void WriteDepth(const DepthView &depth, const Span *span);
+// The position of a mask's lowest set bit (0 for an empty mask).
+int MaskShift(uint32_t mask);
 // The stored word for depth z (0..1) under the buffer's z mask.
 uint32_t DepthValue(const DepthView &depth, float z);
 
@@ -133,6 +135,8 @@ void TestAlpha(const RasterState &state, Span *span);
 // blending: mixes the current colour with the target's pixels by the source
 // and destination factors (only called while blending is enabled).
 void BlendSpan(const RasterState &state, const ColourView &target, Span *span);
+// The destination factor in effect (the BOTH modes set it from the source's).
+DWORD DestinationBlend(const RasterState &state);
 
 // output: rounds, dithers into 16-bit targets when enabled, packs and stores
 // the live pixels.

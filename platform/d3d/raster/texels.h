@@ -53,23 +53,28 @@ uint32_t Fetch(const ColourView &t, const uint32_t *table, int x, int y) {
         return table[reinterpret_cast<const uint16_t *>(row)[x]];
 }
 
-// The four taps mixed first across (weight fx/256 of the right ones), then
-// down (fy/256 of the bottom one), each step rounded: per 16-bit lane
+// A bilinear step on 16-bit lanes, weight f/256 of b:
 // (a * (256 - f) + b * f + 128) >> 8, which never exceeds 16 bits.
+inline __m128i MixLanes(__m128i a, __m128i b, __m128i weight) {
+    const __m128i complement = _mm_sub_epi16(_mm_set1_epi16(256), weight);
+    const __m128i sum =
+        _mm_add_epi16(_mm_mullo_epi16(a, complement),
+                      _mm_add_epi16(_mm_mullo_epi16(b, weight), _mm_set1_epi16(128)));
+    return _mm_srli_epi16(sum, 8);
+}
+
+// The four taps mixed first across (weight fx/256 of the right ones), then
+// down (fy/256 of the bottom one), each step rounded as MixLanes does.
 inline uint32_t Bilinear(uint32_t topLeft, uint32_t topRight, uint32_t bottomLeft,
                          uint32_t bottomRight, uint32_t fx, uint32_t fy) {
-    const __m128i zero = _mm_setzero_si128(), round = _mm_set1_epi16(128);
+    const __m128i zero = _mm_setzero_si128();
     const auto widen = [&](uint32_t upper, uint32_t lower) {
         return _mm_unpacklo_epi8(_mm_unpacklo_epi32(_mm_cvtsi32_si128(static_cast<int>(upper)),
                                                     _mm_cvtsi32_si128(static_cast<int>(lower))),
                                  zero);
     };
-    const auto mix = [&](__m128i a, __m128i b, uint32_t f) {
-        const __m128i weight = _mm_set1_epi16(static_cast<short>(f));
-        const __m128i complement = _mm_set1_epi16(static_cast<short>(256 - f));
-        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, complement),
-                                          _mm_add_epi16(_mm_mullo_epi16(b, weight), round));
-        return _mm_srli_epi16(sum, 8);
+    const auto mix = [](__m128i a, __m128i b, uint32_t f) {
+        return MixLanes(a, b, _mm_set1_epi16(static_cast<short>(f)));
     };
     // Lanes 0-3 the top row, 4-7 the bottom row.
     const __m128i rows = mix(widen(topLeft, bottomLeft), widen(topRight, bottomRight), fx);
