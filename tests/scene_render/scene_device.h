@@ -9,6 +9,7 @@
 #include "scene/scene_state.h"
 #include "scene/water.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/software_device.h"
 #include "text/textrel.h"
 #include "textures/textures.h"
 
@@ -30,23 +31,13 @@ struct Frame {
     uint32_t At(int x, int y) const { return pixels[size_t(y) * width + x]; }
 };
 
-class SceneDeviceTest : public ::testing::Test {
+class SceneDeviceTest : public ::testing::Test, protected test_support::SoftwareDevice {
 protected:
-    IDirectDraw7 *directDraw = nullptr;
-    IDirect3D7 *direct3D = nullptr;
-    IDirectDrawSurface7 *target = nullptr;
-    IDirectDrawSurface7 *zBuffer = nullptr;
-    IDirect3DDevice7 *device = nullptr;
     bool viewReady = false;
 
     void SetUp() override {
         platform::test::Reset();
-        platform::MachineProfile profile;
-        profile.desktopWidth = 1600;
-        profile.desktopHeight = 1200;
-        profile.desktopBpp = 32;
-        profile.drivers = {platform::DriverProfile{}};
-        platform::test::UseProfile(profile);
+        test_support::UseRenderingMachine();
         savedScene_ = g_scene;
         std::memcpy(savedBoblings_, g_boblings, sizeof(g_boblings));
         std::memset(&ShellState, 0, sizeof(ShellState));
@@ -61,21 +52,11 @@ protected:
             FreeView();
         viewReady = false;
         ReleaseTextures();
-        ReleaseObject(&device);
-        ReleaseObject(&zBuffer);
-        ReleaseObject(&target);
-        ReleaseObject(&direct3D);
-        ReleaseObject(&directDraw);
+        ReleaseDevice();
         std::memset(&ShellState, 0, sizeof(ShellState));
         g_scene = savedScene_;
         std::memcpy(g_boblings, savedBoblings_, sizeof(g_boblings));
         platform::test::Reset();
-    }
-
-    template <typename T> static void ReleaseObject(T **object) {
-        if (*object)
-            (*object)->Release();
-        *object = nullptr;
     }
 
     // The framework empties its texture table before every rebuild.
@@ -85,45 +66,10 @@ protected:
         D3DFEEmptyTextureTable();
     }
 
-    // Device and target of width x height; false when the stand-in refused one.
+    // Device and target of width x height, as the framework makes them.
     bool CreateDevice(DWORD width, DWORD height) {
-        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7,
-                               nullptr) != DD_OK ||
-            directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
-            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) !=
-                DD_OK)
+        if (!SoftwareDevice::CreateDevice(width, height, true))
             return false;
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-        desc.ddpfPixelFormat.dwRGBBitCount = 32;
-        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
-        if (directDraw->CreateSurface(&desc, &target, nullptr) != DD_OK)
-            return false;
-        DDSURFACEDESC2 zDesc{};
-        zDesc.dwSize = sizeof(zDesc);
-        zDesc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        zDesc.dwWidth = width;
-        zDesc.dwHeight = height;
-        zDesc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-        zDesc.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
-        zDesc.ddpfPixelFormat.dwZBufferBitDepth = 16;
-        zDesc.ddpfPixelFormat.dwZBitMask = 0xFFFF;
-        zDesc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
-        if (directDraw->CreateSurface(&zDesc, &zBuffer, nullptr) != DD_OK ||
-            target->AddAttachedSurface(zBuffer) != DD_OK)
-            return false;
-        if (direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &device) != D3D_OK)
-            return false;
-        D3DVIEWPORT7 viewport = {0, 0, width, height, 0.0f, 1.0f};
-        device->SetViewport(&viewport);
         ShellState.directDraw = directDraw;
         ShellState.direct3D = direct3D;
         ShellState.device = device;

@@ -8,6 +8,7 @@
 // (help_window_<width>x<height>.bmp) for looking at.
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/software_device.h"
 #include "tests/textures/bitmap_files.h"
 #include "text/textrel.h"
 #include "textures/textures.h"
@@ -71,22 +72,13 @@ bool ReadBmp(const std::string &path, Picture *picture) {
     return true;
 }
 
-class HelpWindowRender : public ::testing::Test {
+class HelpWindowRender : public ::testing::Test, protected test_support::SoftwareDevice {
 protected:
-    IDirectDraw7 *directDraw = nullptr;
-    IDirect3D7 *direct3D = nullptr;
-    IDirectDrawSurface7 *target = nullptr;
-    IDirect3DDevice7 *device = nullptr;
     DWORD window = 0;
 
     void SetUp() override {
         platform::test::Reset();
-        platform::MachineProfile profile;
-        profile.desktopWidth = 1600;
-        profile.desktopHeight = 1200;
-        profile.desktopBpp = 32;
-        profile.drivers = {platform::DriverProfile{}};
-        platform::test::UseProfile(profile);
+        test_support::UseRenderingMachine();
         memset(&ShellState, 0, sizeof(ShellState));
         D3DFEEmptyTextureTable();
     }
@@ -96,11 +88,7 @@ protected:
         for (int i = 0; i < TextureTable.textureCount; ++i)
             TextureTable.textures[i]->Release();
         D3DFEEmptyTextureTable();
-        for (IUnknown *object :
-             {static_cast<IUnknown *>(device), static_cast<IUnknown *>(target),
-              static_cast<IUnknown *>(direct3D), static_cast<IUnknown *>(directDraw)})
-            if (object)
-                object->Release();
+        ReleaseDevice();
         memset(&ShellState, 0, sizeof(ShellState));
         platform::test::Reset();
     }
@@ -108,26 +96,7 @@ protected:
     // Renders the floor and the help window as the scene does at that size.
     Picture Render(DWORD width, DWORD height) {
         Picture frame;
-        EXPECT_EQ(DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw),
-                                     IID_IDirectDraw7, nullptr),
-                  DD_OK);
-        EXPECT_EQ(directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-        EXPECT_EQ(directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)),
-                  DD_OK);
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-        desc.ddpfPixelFormat.dwRGBBitCount = 32;
-        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
-        EXPECT_EQ(directDraw->CreateSurface(&desc, &target, nullptr), DD_OK);
-        EXPECT_EQ(direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &device), D3D_OK);
+        EXPECT_TRUE(CreateDevice(width, height, false));
         if (!device)
             return frame;
         ShellState.directDraw = directDraw;

@@ -1,0 +1,91 @@
+// The software device the rendering tests draw with: DirectDraw, Direct3D and
+// the RGB Emulation device on a 32-bit (X8R8G8B8) system-memory target, with
+// a 16-bit z-buffer when asked, on a machine with a 1600x1200x32 desktop.
+#pragma once
+
+#include "platform/testing/test_api.h"
+
+#include <d3d.h>
+
+namespace test_support {
+
+// The machine the rendering tests run on: one driver, a 32-bit desktop.
+inline void UseRenderingMachine() {
+    platform::MachineProfile profile;
+    profile.desktopWidth = 1600;
+    profile.desktopHeight = 1200;
+    profile.desktopBpp = 32;
+    profile.drivers = {platform::DriverProfile{}};
+    platform::test::UseProfile(profile);
+}
+
+struct SoftwareDevice {
+    IDirectDraw7 *directDraw = nullptr;
+    IDirect3D7 *direct3D = nullptr;
+    IDirectDrawSurface7 *target = nullptr;
+    IDirectDrawSurface7 *zBuffer = nullptr; // null without one
+    IDirect3DDevice7 *device = nullptr;
+
+    // The objects for a width x height target, the viewport over all of it;
+    // false when the stand-in refused one.
+    bool CreateDevice(DWORD width, DWORD height, bool withZBuffer) {
+        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7,
+                               nullptr) != DD_OK ||
+            directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
+            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) !=
+                DD_OK)
+            return false;
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
+        desc.ddpfPixelFormat.dwRGBBitCount = 32;
+        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
+        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
+        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
+        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
+        if (directDraw->CreateSurface(&desc, &target, nullptr) != DD_OK)
+            return false;
+        if (withZBuffer) {
+            DDSURFACEDESC2 zDesc{};
+            zDesc.dwSize = sizeof(zDesc);
+            zDesc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+            zDesc.dwWidth = width;
+            zDesc.dwHeight = height;
+            zDesc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
+            zDesc.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
+            zDesc.ddpfPixelFormat.dwZBufferBitDepth = 16;
+            zDesc.ddpfPixelFormat.dwZBitMask = 0xFFFF;
+            zDesc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
+            if (directDraw->CreateSurface(&zDesc, &zBuffer, nullptr) != DD_OK ||
+                target->AddAttachedSurface(zBuffer) != DD_OK)
+                return false;
+        }
+        if (direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &device) != D3D_OK)
+            return false;
+        D3DVIEWPORT7 viewport = {0, 0, width, height, 0.0f, 1.0f};
+        device->SetViewport(&viewport);
+        return true;
+    }
+
+    // Releases what CreateDevice made, the device first.
+    void ReleaseDevice() {
+        Release(&device);
+        Release(&zBuffer);
+        Release(&target);
+        Release(&direct3D);
+        Release(&directDraw);
+    }
+
+private:
+    template <typename T> static void Release(T **object) {
+        if (*object)
+            (*object)->Release();
+        *object = nullptr;
+    }
+};
+
+} // namespace test_support
