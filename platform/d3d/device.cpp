@@ -35,6 +35,8 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
     raster::DepthView depth;
     if (zBuffer && (!ddraw::GetSurfaceMemory(zBuffer, &zMemory) || !DepthViewOf(zMemory, &depth)))
         return DDERR_INVALIDPIXELFORMAT;
+    // Surface operations finish what the rasterizer has queued.
+    ddraw::SetQueuedDrawingFinisher(raster::FinishDrawing);
     Device *created =
         new (std::nothrow) Device(direct3D, profile, target, zBuffer, memory.width, memory.height);
     if (created == nullptr)
@@ -55,6 +57,7 @@ Device::Device(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSu
 }
 
 Device::~Device() {
+    raster::FinishDrawing();
     for (IDirectDrawSurface7 *&texture : textures_) {
         if (texture)
             texture->Release();
@@ -120,6 +123,7 @@ HRESULT Device::EndScene() {
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
     inScene_ = false;
+    raster::FinishDrawing();
     // Single-buffered full screen draws into the front buffer itself.
     ddraw::PresentIfPrimary(target_);
     return D3D_OK;
@@ -295,6 +299,7 @@ HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
         rect.right > LONG(from.width) || rect.bottom > LONG(from.height) || at.x < 0 || at.y < 0 ||
         at.x + width > int64_t(to.width) || at.y + height > int64_t(to.height))
         return DDERR_INVALIDRECT;
+    raster::FinishDrawing(); // queued draws read the texture as it was
     const size_t bytes = from.format.dwRGBBitCount / 8;
     for (int64_t row = 0; row < height; ++row) {
         std::memcpy(to.bits + (at.y + row) * to.pitch + at.x * bytes,

@@ -4,6 +4,7 @@
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/presentation.h"
 #include "platform/ddraw/surface.h"
+#include "platform/ddraw/surface_access.h"
 #include "platform/testing/machine_profile.h"
 
 #include <algorithm>
@@ -44,6 +45,7 @@ bool Intersect(const RECT &a, const RECT &b, RECT *out) {
 
 HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                      LPDDBLTFX fx) {
+    FinishQueuedDrawing();
     if ((flags & ~kKnownFlags) != 0)
         return DDERR_UNSUPPORTED;
     bool fill = (flags & DDBLT_COLORFILL) != 0;

@@ -4,6 +4,7 @@
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/surface.h"
+#include "platform/ddraw/surface_access.h"
 #include "platform/host/host.h"
 #include "platform/testing/machine_profile.h"
 
@@ -29,6 +30,7 @@ void LoseVideoSurfaces(DisplayState &state) {
 } // namespace
 
 HRESULT DirectDraw::SetCooperativeLevel(HWND window, DWORD flags) {
+    FinishQueuedDrawing();
     bool normal = (flags & DDSCL_NORMAL) != 0;
     bool exclusive = (flags & DDSCL_EXCLUSIVE) != 0;
     bool fullScreen = (flags & DDSCL_FULLSCREEN) != 0;
@@ -99,6 +101,7 @@ void DirectDraw::LeaveFullScreen() {
 
 HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD refreshRate,
                                    DWORD flags) {
+    FinishQueuedDrawing();
     if (flags & ~0x1u /*DDSDM_STANDARDVGAMODE*/)
         return DDERR_INVALIDPARAMS;
     if (!state_->cooperativeLevelSet)
@@ -132,6 +135,7 @@ HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD r
 }
 
 HRESULT DirectDraw::RestoreDisplayMode() {
+    FinishQueuedDrawing();
     if (state_->exclusive && state_->modeSet) {
         host::ClearEmulatedMode(state_->window);
         LoseVideoSurfaces(*state_);

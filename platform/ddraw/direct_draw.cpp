@@ -153,6 +153,7 @@ HRESULT DirectDraw::EnumDisplayModes(DWORD flags, LPDDSURFACEDESC2 desc, LPVOID 
 }
 
 HRESULT DirectDraw::FlipToGDISurface() {
+    FinishQueuedDrawing();
     // In a window the desktop is always what GDI draws on.
     Surface *primary = state_->primary;
     if (!state_->exclusive || primary == nullptr || !primary->IsChainFront())
@@ -229,6 +230,7 @@ HRESULT DirectDraw::WaitForVerticalBlank(DWORD flags, HANDLE event) {
 }
 
 HRESULT DirectDraw::RestoreAllSurfaces() {
+    FinishQueuedDrawing();
     // Copied: restoring does not change the list, but stay safe if it did.
     std::vector<Surface *> surfaces = state_->surfaces;
     for (Surface *surface : surfaces) {

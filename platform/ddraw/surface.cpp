@@ -1,4 +1,5 @@
 #include "platform/ddraw/surface.h"
+#include "platform/ddraw/surface_access.h"
 
 #include "platform/ddraw/clipper.h"
 #include "platform/ddraw/drivers.h"
@@ -81,6 +82,7 @@ ULONG Surface::Release() {
 }
 
 void Surface::Destroy() {
+    FinishQueuedDrawing();
     for (Surface *back : chain_)
         back->Destroy();
     chain_.clear();
@@ -153,6 +155,7 @@ HRESULT Surface::IsLost() {
 }
 
 HRESULT Surface::Restore() {
+    FinishQueuedDrawing();
     HRESULT injected = InjectedResult("IDirectDrawSurface7::Restore");
     if (injected != DD_OK)
         return injected;
@@ -300,6 +303,7 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
 }
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) {
+    FinishQueuedDrawing();
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2) || event != nullptr ||
         (flags & ~kLockFlags) != 0 ||
         (flags & (DDLOCK_READONLY | DDLOCK_WRITEONLY)) == (DDLOCK_READONLY | DDLOCK_WRITEONLY))
@@ -335,6 +339,7 @@ HRESULT Surface::Unlock(LPRECT) {
 }
 
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
+    FinishQueuedDrawing();
     if ((flags & ~(DDFLIP_WAIT | DDFLIP_NOVSYNC)) != 0)
         return DDERR_INVALIDPARAMS;
     if (!IsChainFront())

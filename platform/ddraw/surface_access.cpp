@@ -5,6 +5,19 @@
 
 namespace platform::ddraw {
 
+namespace {
+void (*g_finishQueuedDrawing)() = nullptr;
+} // namespace
+
+void SetQueuedDrawingFinisher(void (*finish)()) {
+    g_finishQueuedDrawing = finish;
+}
+
+void FinishQueuedDrawing() {
+    if (g_finishQueuedDrawing)
+        g_finishQueuedDrawing();
+}
+
 bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {
     Surface *ours = Surface::From(surface);
     if (ours == nullptr || memory == nullptr || ours->Lost())

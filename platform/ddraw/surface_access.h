@@ -28,6 +28,13 @@ IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface);
 int SurfaceDriverIndex(IDirectDrawSurface7 *surface);
 int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
 
+// Drawing a Direct3D device has queued but not done yet reads and writes
+// surface memory later: the operations that touch pixel memory (locks,
+// blits, flips, restores) or free it (a surface's end, mode and cooperation
+// changes) finish it first. The Direct3D room registers how.
+void SetQueuedDrawingFinisher(void (*finish)());
+void FinishQueuedDrawing();
+
 // Shows the primary surface on its window when the surface is one (a device
 // that drew straight into the front buffer calls it after EndScene).
 void PresentIfPrimary(IDirectDrawSurface7 *surface);

@@ -125,9 +125,13 @@ inline __m128 LowWordsToFloats(__m128i words) {
 }
 
 // The texels of stage 0 at four pixels, per channel (a 16-bit texture,
-// power-of-two wrapping on both axes).
-template <Texturing T> ChannelLanes SampleLanes(const FusedPlan &d, __m128 u, __m128 v) {
+// power-of-two wrapping on both axes); alpha stays 0 where nothing reads it:
+// without blending, or when the pixel's alpha is the diffuse one.
+template <Texturing T, bool Blends>
+__attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &d, __m128 u,
+                                                               __m128 v) {
     const ColourView &t = *d.texture;
+    const bool wantsAlpha = Blends && d.texelAlpha != TexelAlpha::Diffuse;
     constexpr float offset = T == Texturing::Bilinear ? 0.5f : 0.0f;
     const __m128i s = TexelLanes(u, t.width, offset), q = TexelLanes(v, t.height, offset);
     const __m128i maskU = _mm_set1_epi32(t.width - 1), maskV = _mm_set1_epi32(t.height - 1);
@@ -154,10 +158,11 @@ template <Texturing T> ChannelLanes SampleLanes(const FusedPlan &d, __m128 u, __
         // The last four lanes repeat the first four.
         _mm_store_si128(reinterpret_cast<__m128i *>(at + 4), _mm_add_epi32(top, left));
         const __m128i taps = gather(at);
-        return {LowWordsToFloats(WidenChannel(taps, d.widening[kRed])),
-                LowWordsToFloats(WidenChannel(taps, d.widening[kGreen])),
-                LowWordsToFloats(WidenChannel(taps, d.widening[kBlue])),
-                LowWordsToFloats(WidenChannel(taps, d.widening[kAlpha]))};
+        const auto channel = [&](const ChannelWideningLanes &c) {
+            return LowWordsToFloats(WidenChannel(taps, c));
+        };
+        return {channel(d.widening[kRed]), channel(d.widening[kGreen]), channel(d.widening[kBlue]),
+                wantsAlpha ? channel(d.widening[kAlpha]) : _mm_setzero_ps()};
     }
     const __m128i one = _mm_set1_epi32(1);
     const __m128i bottom = MultiplyLanes(_mm_and_si128(_mm_add_epi32(sy, one), maskV), pitch);
@@ -195,7 +200,7 @@ template <Texturing T> ChannelLanes SampleLanes(const FusedPlan &d, __m128 u, __
         return LowWordsToFloats(MixLanes(rows, _mm_unpackhi_epi64(rows, rows), down));
     };
     return {channel(d.widening[kRed]), channel(d.widening[kGreen]), channel(d.widening[kBlue]),
-            channel(d.widening[kAlpha])};
+            wantsAlpha ? channel(d.widening[kAlpha]) : _mm_setzero_ps()};
 }
 
 // Channels 0..255 rounded to the nearest integer, as RoundToBytes does.
@@ -296,7 +301,7 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
 
         // texture stage 0: the texel modulating the diffuse colour.
         if constexpr (T != Texturing::None) {
-            const ChannelLanes texel = SampleLanes<T>(plan, at(u), at(v));
+            const ChannelLanes texel = SampleLanes<T, kAlpha>(plan, at(u), at(v));
             red = _mm_mul_ps(_mm_mul_ps(texel.r, red), k);
             green = _mm_mul_ps(_mm_mul_ps(texel.g, green), k);
             blue = _mm_mul_ps(_mm_mul_ps(texel.b, blue), k);

@@ -145,115 +145,141 @@ void DrawPlanned(const RasterState &state, const RasterTarget &target, const Dra
         ScanTriangle(state, target, plan, polygon[0], polygon[i], polygon[i + 1], flat);
 }
 
-// A batch covering fewer pixels than this is drawn by the calling thread
-// alone: sharing it would cost more than it saves.
-constexpr double kSharedPixels = 32768;
-// A shared batch is set up in parts of this many triangles, then scanned in
-// bands of this many rows, each band by one thread: every pixel still sees
-// the triangles in their order.
-constexpr int kSetupPart = 32;
-constexpr int kBandRows = 8;
-// The most triangles set up ahead of scanning.
-constexpr size_t kSliceTriangles = 1024;
+// Draws queued while the rasterizer has worker threads, until FinishDrawing
+// shares them out: every thread walks the whole queue in order and draws
+// only the rows of its own bands, so a pixel still sees its draws in their
+// order and the threads meet once per queue rather than once per draw.
+constexpr int kBandRows = 16;
 
-struct Batch {
-    const RasterState *state;
-    const RasterTarget *target;
-    const DrawPlan *plan;
-    const TriangleVertices *triangles;
-    size_t count;
-    SetUpTriangle *setUp = nullptr; // one per triangle
-    char *drawn = nullptr;          // whether it has pixels to scan
-    int firstBand = 0;
+struct QueuedDraw {
+    RasterState state; // texture pointers rebuilt from `textures` when drawn
+    RasterTarget target;
+    ColourView textures[kRasterStages];
+    bool textured[kRasterStages];
+    size_t first, count; // triangles in the queue's list
 };
 
-void SetUpPart(void *context, int part) {
-    const Batch &batch = *static_cast<const Batch *>(context);
-    const size_t end = std::min(batch.count, static_cast<size_t>(part + 1) * kSetupPart);
-    for (size_t i = static_cast<size_t>(part) * kSetupPart; i < end; ++i) {
-        const TriangleVertices &t = batch.triangles[i];
-        batch.drawn[i] = ValidVertex(t.corners[0]) && ValidVertex(t.corners[1]) &&
-                         ValidVertex(t.corners[2]) &&
-                         SetUp(*batch.state, *batch.target, *batch.plan, t.corners[0], t.corners[1],
-                               t.corners[2], t.flat, &batch.setUp[i]);
+struct DrawQueue {
+    std::vector<QueuedDraw> draws;
+    std::vector<TriangleVertices> triangles;
+    int parts = 1;
+};
+
+DrawQueue &Queue() {
+    static DrawQueue queue;
+    return queue;
+}
+
+// Whether any band of rows [top, bottom) belongs to `part` of `parts`.
+bool ReachesBands(int top, int bottom, int part, int parts) {
+    const int firstBand = top / kBandRows, lastBand = (bottom - 1) / kBandRows;
+    if (lastBand - firstBand + 1 >= parts)
+        return true;
+    for (int band = firstBand; band <= lastBand; ++band) {
+        if (band % parts == part)
+            return true;
+    }
+    return false;
+}
+
+// A triangle's rows in `part`'s bands.
+void ScanOwnRows(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat, int part,
+                 int parts) {
+    SetUpTriangle t;
+    if (!SetUp(state, target, plan, v0, v1, v2, flat, &t))
+        return;
+    const Triangle &triangle = t.triangle;
+    const int lastBand = (triangle.bottom - 1) / kBandRows;
+    int band = triangle.top / kBandRows;
+    band += (part - band % parts + parts) % parts;
+    for (; band <= lastBand; band += parts) {
+        const int from = std::max(triangle.top, band * kBandRows),
+                  to = std::min(triangle.bottom, (band + 1) * kBandRows);
+        ScanRows(state, target, plan, t, from, to);
     }
 }
 
-void ScanBand(void *context, int part) {
-    const Batch &batch = *static_cast<const Batch *>(context);
-    const int top = (batch.firstBand + part) * kBandRows, bottom = top + kBandRows;
-    for (size_t i = 0; i < batch.count; ++i) {
-        if (!batch.drawn[i])
-            continue;
-        const SetUpTriangle &t = batch.setUp[i];
-        const int from = std::max(top, t.triangle.top), to = std::min(bottom, t.triangle.bottom);
-        if (from < to)
-            ScanRows(*batch.state, *batch.target, *batch.plan, t, from, to);
-    }
-}
-
-// A shared batch: set up in parallel, then scanned by bands.
-void DrawShared(Batch *batch) {
-    RunInParts(SetUpPart, batch, static_cast<int>((batch->count + kSetupPart - 1) / kSetupPart));
-    // The bands between the first and the last row drawn.
-    const RasterTarget &target = *batch->target;
-    int top = target.clipBottom, bottom = target.clipTop;
-    for (size_t i = 0; i < batch->count; ++i) {
-        if (batch->drawn[i]) {
-            top = std::min(top, batch->setUp[i].triangle.top);
-            bottom = std::max(bottom, batch->setUp[i].triangle.bottom);
+void DrawQueuedPart(void *context, int part) {
+    const DrawQueue &queue = *static_cast<const DrawQueue *>(context);
+    for (const QueuedDraw &draw : queue.draws) {
+        RasterState state = draw.state;
+        for (int stage = 0; stage < kRasterStages; ++stage)
+            state.stages[stage].texture = draw.textured[stage] ? &draw.textures[stage] : nullptr;
+        const RasterTarget &target = draw.target;
+        DrawPlan plan;
+        MakePlan(state, target, &plan);
+        for (size_t i = draw.first; i < draw.first + draw.count; ++i) {
+            const TriangleVertices &t = queue.triangles[i];
+            const Vertex &v0 = t.corners[0], &v1 = t.corners[1], &v2 = t.corners[2];
+            if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
+                continue;
+            // Rows the triangle may reach, widened by one for the snapping
+            // (far-out corners held to a range an int can take).
+            constexpr float kFar = 1 << 24;
+            const float highest = std::clamp(std::min({v0.y, v1.y, v2.y}), -kFar, kFar),
+                        lowest = std::clamp(std::max({v0.y, v1.y, v2.y}), -kFar, kFar);
+            const int top = std::max(target.clipTop, static_cast<int>(std::floor(highest)) - 1);
+            const int bottom =
+                std::min(target.clipBottom, static_cast<int>(std::floor(lowest)) + 2);
+            if (top >= bottom || !ReachesBands(top, bottom, part, queue.parts))
+                continue;
+            if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
+                ScanOwnRows(state, target, plan, v0, v1, v2, t.flat, part, queue.parts);
+                continue;
+            }
+            Vertex polygon[kClipMax];
+            const int corners = ClipToGuardBand(v0, v1, v2, polygon);
+            for (int c = 1; c + 1 < corners; ++c)
+                ScanOwnRows(state, target, plan, polygon[0], polygon[c], polygon[c + 1], t.flat,
+                            part, queue.parts);
         }
     }
-    if (top >= bottom)
-        return;
-    batch->firstBand = top / kBandRows;
-    RunInParts(ScanBand, batch, (bottom - 1) / kBandRows - batch->firstBand + 1);
 }
 
-// Whether a batch is worth sharing: it covers at least kSharedPixels and no
-// triangle needs clipping to the guard band.
-bool SharesWell(const TriangleVertices *triangles, size_t count) {
-    double pixels = 0;
-    for (size_t i = 0; i < count; ++i) {
-        const Vertex *v = triangles[i].corners;
-        if (!InsideGuardBand(v[0]) || !InsideGuardBand(v[1]) || !InsideGuardBand(v[2]))
-            return false;
-        pixels += std::fabs((v[1].x - v[0].x) * (v[2].y - v[0].y) -
-                            (v[2].x - v[0].x) * (v[1].y - v[0].y)) /
-                  2;
+void Enqueue(const RasterState &state, const RasterTarget &target,
+             const TriangleVertices *triangles, size_t count) {
+    DrawQueue &queue = Queue();
+    QueuedDraw draw{state, target, {}, {}, queue.triangles.size(), count};
+    for (int stage = 0; stage < kRasterStages; ++stage) {
+        draw.textured[stage] = state.stages[stage].texture != nullptr;
+        if (draw.textured[stage])
+            draw.textures[stage] = *state.stages[stage].texture;
+        draw.state.stages[stage].texture = nullptr;
     }
-    return pixels >= kSharedPixels;
+    queue.draws.push_back(draw);
+    queue.triangles.insert(queue.triangles.end(), triangles, triangles + count);
 }
 
 } // namespace
 
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count) {
-    DrawPlan plan;
-    MakePlan(state, target, &plan);
-    // Shared: large batches that need no clipping, when there are workers.
-    if (WorkerThreads() == 1 || target.clipTop >= target.clipBottom ||
-        !SharesWell(triangles, count)) {
-        for (size_t i = 0; i < count; ++i) {
-            const TriangleVertices &t = triangles[i];
-            DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
-        }
+    if (WorkerThreads() > 1) {
+        Enqueue(state, target, triangles, count);
         return;
     }
-    // In slices, so that the memory of the set-up triangles stays small.
-    thread_local std::vector<SetUpTriangle> setUp(kSliceTriangles);
-    thread_local std::vector<char> drawn(kSliceTriangles);
-    for (size_t first = 0; first < count; first += kSliceTriangles) {
-        Batch batch{&state, &target, &plan, triangles + first,
-                    std::min(kSliceTriangles, count - first)};
-        batch.setUp = setUp.data();
-        batch.drawn = drawn.data();
-        DrawShared(&batch);
+    DrawPlan plan;
+    MakePlan(state, target, &plan);
+    for (size_t i = 0; i < count; ++i) {
+        const TriangleVertices &t = triangles[i];
+        DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
     }
+}
+
+void FinishDrawing() {
+    DrawQueue &queue = Queue();
+    if (queue.draws.empty())
+        return;
+    queue.parts = WorkerThreads();
+    RunInParts(DrawQueuedPart, &queue, queue.parts);
+    queue.draws.clear();
+    queue.triangles.clear();
 }
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
                   const Vertex &v1, const Vertex &v2, const Vertex &flat) {
+    FinishDrawing();
     DrawPlan plan;
     MakePlan(state, target, &plan);
     DrawPlanned(state, target, plan, v0, v1, v2, flat);
@@ -261,6 +287,7 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
 
 void ClearColour(const ColourView &target, int left, int top, int right, int bottom,
                  uint32_t argb) {
+    FinishDrawing();
     const uint32_t value =
         PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
     for (int y = top; y < bottom; ++y) {
@@ -272,6 +299,7 @@ void ClearColour(const ColourView &target, int left, int top, int right, int bot
 
 void ClearDepth(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
                 float z, bool stencil, uint32_t stencilValue) {
+    FinishDrawing();
     uint32_t keep = 0xFFFFFFFFu, set = 0;
     if (depth) {
         keep &= ~buffer.zMask;

@@ -9,7 +9,7 @@
 
 namespace platform::d3d::raster {
 
-// Draws one triangle. `flat` is the vertex whose colours flat shading uses.
+// Draws one triangle after anything queued. `flat` is the vertex whose colours flat shading uses.
 // Vertices with a non-finite coordinate or rhw <= 0 draw nothing; vertices
 // far outside the target are clipped to a guard band first.
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,
@@ -22,11 +22,17 @@ struct TriangleVertices {
     Vertex flat;
 };
 
-// Draws the triangles in order, as DrawTriangle one after another would. A
-// large batch is shared among the worker threads by bands of rows; the
-// pixels are the same with any number of threads.
+// Draws the triangles in order, as DrawTriangle one after another would.
+// With worker threads the batch (state, target views and triangles copied)
+// joins a queue that FinishDrawing draws; the pixels are the same with any
+// number of threads.
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count);
+
+// Draws whatever is queued and returns when it is done. Anything that reads,
+// writes or frees the memory queued draws use calls it first; DrawTriangle
+// and the clears do so themselves.
+void FinishDrawing();
 
 // Fills the rectangle [left, right) x [top, bottom) of the target with an ARGB
 // colour, converted to its format.

@@ -1,5 +1,7 @@
 #include "platform/d3d/raster/workers.h"
 
+#include "platform/d3d/raster/rasterizer.h"
+
 #include <emmintrin.h>
 
 #include <algorithm>
@@ -158,6 +160,7 @@ int WorkerThreads() {
 }
 
 void SetWorkerThreads(int threads) {
+    FinishDrawing(); // queued with the old number of threads
     TheWorkers().Resize(threads);
 }
 

@@ -11,7 +11,8 @@ using PartJob = void (*)(void *context, int part);
 
 // The threads a job may use, the caller included (at least 1).
 int WorkerThreads();
-// Sets that number (1: the caller alone). Not while a job runs.
+// Sets that number (1: the caller alone), after drawing what is queued. Not
+// while a job runs.
 void SetWorkerThreads(int threads);
 // Runs job(context, part) once for each part 0..parts-1 and returns when all
 // are done; parts may run at the same time on different threads.

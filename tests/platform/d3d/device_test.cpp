@@ -1,6 +1,7 @@
 // The device: its creation state, scenes, drawing into real surfaces,
 // clearing, texture handling, bad input and injected failures.
 #include "d3d_fixture.h"
+#include "platform/d3d/raster/workers.h"
 
 #include <cstring>
 
@@ -172,6 +173,65 @@ TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
     ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
     EXPECT_EQ(texture->Release(), 0u);
     source->Release();
+}
+
+// With worker threads the rasterizer queues a scene's draws; whatever reads,
+// writes or frees surface memory must see them done first.
+TEST_F(Direct3DDevice, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
+    const int threads = platform::d3d::raster::WorkerThreads();
+    platform::d3d::raster::SetWorkerThreads(2);
+    CreateDevice(Rgb565());
+    const DDPIXELFORMAT format = Rgb565();
+    const auto fill = [](IDirectDrawSurface7 *surface, uint16_t texel) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<uint16_t *>(static_cast<uint8_t *>(desc.lpSurface) +
+                                             y * desc.lPitch)[x] = texel;
+        surface->Unlock(nullptr);
+    };
+    IDirectDrawSurface7 *white =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *black =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *texture =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *copy = CreateSurface(32, 32, DDSCAPS_OFFSCREENPLAIN, format);
+    fill(white, 0xFFFF);
+    fill(black, 0x0000);
+    ASSERT_EQ(device_->Load(texture, nullptr, white, nullptr, 0), D3D_OK);
+    const auto band = [&](float top) {
+        D3DTLVERTEX v[4] = {Vertex(0, top, 0xFFFFFFFF, 0, 0), Vertex(32, top, 0xFFFFFFFF, 1, 0),
+                            Vertex(0, top + 8, 0xFFFFFFFF, 0, 1),
+                            Vertex(32, top + 8, 0xFFFFFFFF, 1, 1)};
+        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    };
+
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, texture), D3D_OK);
+    band(0);
+    EXPECT_EQ(PixelAt(target_, 4, 4), 0xFFFFu) << "a lock sees the draw before it";
+    band(8);
+    // Loaded over: the draw before still samples white.
+    ASSERT_EQ(device_->Load(texture, nullptr, black, nullptr, 0), D3D_OK);
+    band(16);
+    ASSERT_EQ(copy->Blt(nullptr, target_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    // Released while a draw that samples it is still queued.
+    band(24);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(texture->Release(), 0u);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+
+    EXPECT_EQ(PixelAt(target_, 4, 12), 0xFFFFu);
+    EXPECT_EQ(PixelAt(target_, 4, 20), 0x0000u);
+    EXPECT_EQ(PixelAt(target_, 4, 28), 0x0000u);
+    EXPECT_EQ(PixelAt(copy, 4, 12), 0xFFFFu) << "a blit sees the draws before it";
+    EXPECT_EQ(PixelAt(copy, 4, 20), 0x0000u);
+    for (IDirectDrawSurface7 *surface : {white, black, copy})
+        surface->Release();
+    platform::d3d::raster::SetWorkerThreads(threads);
 }
 
 TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {

@@ -1,6 +1,6 @@
-// Batches large enough to be shared among worker threads: the same seeded
-// scene of overlapping, blended, depth-tested triangles drawn with one to
-// four threads leaves the same pixels and depth words.
+// Draws queued for the worker threads: the same seeded scene of
+// overlapping, blended, depth-tested triangles drawn with one to four
+// threads leaves the same pixels and depth words.
 #include "platform/d3d/raster/workers.h"
 #include "raster_fixture.h"
 
@@ -35,7 +35,7 @@ std::vector<TriangleVertices> RandomTriangles(std::mt19937 &random, int count, f
 }
 
 // Two passes like the pond's water: blended and depth-tested, then added;
-// large triangles, then more small ones than one shared slice holds.
+// large triangles crossing many bands of rows, then many small ones.
 void DrawScene(unsigned seed, Picture *picture) {
     std::mt19937 random(seed);
     std::vector<TriangleVertices> batch = RandomTriangles(random, 60, 90.0f);
@@ -55,9 +55,10 @@ void DrawScene(unsigned seed, Picture *picture) {
     state.destBlend = D3DBLEND_ONE;
     state.zFunc = D3DCMP_GREATEREQUAL;
     DrawTriangles(state, target, batch.data(), batch.size());
+    FinishDrawing();
 }
 
-TEST(WorkerThreads, SharedBatchesDrawTheSamePixelsWithAnyNumberOfThreads) {
+TEST(WorkerThreads, QueuedDrawsLeaveTheSamePixelsWithAnyNumberOfThreads) {
     const unsigned seed = std::random_device{}();
     const int threads = WorkerThreads();
     SetWorkerThreads(1);
