@@ -149,7 +149,7 @@ void DrawPlanned(const RasterState &state, const RasterTarget &target, const Dra
 // shares them out: every thread walks the whole queue in order and draws
 // only the rows of its own bands, so a pixel still sees its draws in their
 // order and the threads meet once per queue rather than once per draw.
-constexpr int kBandRows = 16;
+constexpr int kBandRows = 32;
 
 struct QueuedDraw {
     RasterState state; // texture pointers rebuilt from `textures` when drawn

@@ -144,6 +144,15 @@ void WriteSpan(const RasterState &state, const ColourView &target, const Span *s
 
 // fused: whole spans of the most common states through every stage at once.
 enum class TexelAlpha { Diffuse, Texel, Modulated }; // where a textured pixel's alpha comes from
+enum class DepthUse { None, Test, TestAndWrite };
+enum class Blending { None, Overlay, Additive };
+// The choices that pick a draw's fused shaders.
+struct FusedChoice {
+    bool textured;
+    bool specular;
+    DepthUse depth;
+    Blending blending;
+};
 // A 16-bit texel channel's widening to 8 bits in 16-bit lanes: the channel
 // is ((word >> shift) & mask) * multiplier >> post, or fill when absent.
 struct ChannelWideningLanes {
@@ -178,6 +187,15 @@ struct FusedTriangle {
 };
 // Whether the state takes the fused shaders; fills `plan` when it does.
 bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *plan);
+// The fused shaders work on 4 pixels at a time (SSE2) or, where the
+// processor has AVX2, on 8; the widest is the default and
+// BOBLING_RASTER_LANES=4 keeps them at 4. The pixels are the same.
+int FusedLanes();
+// Sets the width (4, or 8 where available); answers the width now in use.
+int SetFusedLanes(int lanes);
+// The 8-lane table (fused_avx2.cpp); false where it is not built or the
+// processor lacks AVX2.
+bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
 // The shader for one triangle of the draw, its planes placed in `fused`.
 SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
 

@@ -3,7 +3,8 @@
 // (general; its red, green and blue follow the same arithmetic) over the same
 // picture and depth must leave the same colours and depth words, for every
 // combination of texturing, specular, depth use, blending and perspective the
-// fused shaders take.
+// fused shaders take, at either lane width.
+#include "platform/d3d/raster/stages.h"
 #include "raster_fixture.h"
 
 #include <gtest/gtest.h>
@@ -59,7 +60,20 @@ void FillRandom(std::vector<uint8_t> &memory, std::mt19937 &random) {
         byte = static_cast<uint8_t>(random());
 }
 
-TEST(FusedShaders, DrawWhatTheGeneralStagesDraw) {
+// At four lanes and, where the processor has AVX2, at eight.
+class FusedShaders : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        if (SetFusedLanes(GetParam()) != GetParam())
+            GTEST_SKIP() << "this processor cannot run " << GetParam() << " lanes";
+    }
+    void TearDown() override { SetFusedLanes(lanes_); }
+
+private:
+    const int lanes_ = FusedLanes();
+};
+
+TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
     const unsigned seed = std::random_device{}();
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> position(-8.0f, kSize + 8.0f), unit(0.0f, 1.0f),
@@ -132,6 +146,8 @@ TEST(FusedShaders, DrawWhatTheGeneralStagesDraw) {
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lanes, FusedShaders, ::testing::Values(4, 8));
 
 } // namespace
 } // namespace raster_test

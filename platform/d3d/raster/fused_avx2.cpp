@@ -1,0 +1,139 @@
+// The eight-lane (AVX2) build of the fused span shaders, chosen at run time
+// where the processor has AVX2. Everything below the target switch is
+// compiled for AVX2 and stays inside this file; the headers above it keep
+// the baseline instruction set, so their inline functions are the same in
+// every file.
+#include "platform/d3d/raster/stages.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+#include <initializer_list>
+
+// Windows x64 compilers do not align the stack for 32-byte spills, so the
+// Windows build keeps to four lanes.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define BOBLING_WIDE_SHADERS 1
+#pragma GCC target("avx2")
+#endif
+
+namespace platform::d3d::raster {
+
+#ifdef BOBLING_WIDE_SHADERS
+namespace {
+
+struct Lanes {
+    static constexpr int kCount = 8;
+    using F = __m256;
+    using I = __m256i;
+
+    static F Set(float v) { return _mm256_set1_ps(v); }
+    static F Zero() { return _mm256_setzero_ps(); }
+    static F Index() { return _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7); }
+    static F Add(F a, F b) { return _mm256_add_ps(a, b); }
+    static F Sub(F a, F b) { return _mm256_sub_ps(a, b); }
+    static F Mul(F a, F b) { return _mm256_mul_ps(a, b); }
+    static F Div(F a, F b) { return _mm256_div_ps(a, b); }
+    static F Min(F a, F b) { return _mm256_min_ps(a, b); }
+    static F Max(F a, F b) { return _mm256_max_ps(a, b); }
+    static F Less(F a, F b) { return _mm256_cmp_ps(a, b, _CMP_LT_OS); }
+    static F Ordered(F a) { return _mm256_cmp_ps(a, a, _CMP_ORD_Q); }
+    static F And(F a, F b) { return _mm256_and_ps(a, b); }
+    static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
+    static I Truncate(F a) { return _mm256_cvttps_epi32(a); }
+    static I Bits(F a) { return _mm256_castps_si256(a); }
+
+    static I Set32(int v) { return _mm256_set1_epi32(v); }
+    static I Set16(short v) { return _mm256_set1_epi16(v); }
+    static I Zero32() { return _mm256_setzero_si256(); }
+    static I And(I a, I b) { return _mm256_and_si256(a, b); }
+    static I Or(I a, I b) { return _mm256_or_si256(a, b); }
+    static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); } // ~a & b
+    static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
+    static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
+    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
+    static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
+    static I ShiftLeft32(I a, int n) { return _mm256_slli_epi32(a, n); }
+    static I ShiftRight32(I a, int n) { return _mm256_srli_epi32(a, n); }
+    static I ShiftRightArithmetic32(I a, int n) { return _mm256_srai_epi32(a, n); }
+    static I ShiftRight16(I a, int n) { return _mm256_srli_epi16(a, n); }
+    static I ShiftLeft32By(I a, __m128i n) { return _mm256_sll_epi32(a, n); }
+    static I ShiftRight32By(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
+    static I ShiftRight16By(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    static I Equal32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
+    static I Greater32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
+    static I MultiplyLow16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I MultiplyLow32(I lanes, uint32_t factor) {
+        return _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(factor)));
+    }
+    static bool Any(I a) { return _mm256_movemask_epi8(a) != 0; }
+    // Within each 128-bit half, like the four-lane operations.
+    static I Pack32(I a, I b) { return _mm256_packs_epi32(a, b); }
+    static I HighHalves(I a) { return _mm256_unpackhi_epi64(a, a); }
+    static F LowWordsToFloats(I words) {
+        return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(words, _mm256_setzero_si256()));
+    }
+    static I Broadcast(__m128i a) { return _mm256_broadcastsi128_si256(a); }
+
+    static I LoadPixels(const uint32_t *p) {
+        return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
+    }
+    static void StorePixels(uint32_t *p, I a) {
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), a);
+    }
+    static I LoadWords(const uint16_t *p) {
+        return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
+    }
+    static void StoreWords(uint16_t *p, I a) {
+        // Lanes hold 0..0xFFFF, which unsigned saturation keeps.
+        const __m128i words =
+            _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), words);
+    }
+    static I GatherPairs(const uint16_t *texels, const int32_t *at) {
+        const auto pair = [&](int32_t tap) {
+            uint32_t both;
+            std::memcpy(&both, texels + tap, sizeof(both));
+            return static_cast<int>(both);
+        };
+        return _mm256_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]),
+                                 pair(at[5]), pair(at[6]), pair(at[7]));
+    }
+    // The texels at at[0..15] (one row's eight, then the other's) as 16-bit
+    // lanes, each half holding its four pixels of one row, then of the other.
+    static I GatherWords(const uint16_t *texels, const int32_t *at) {
+        const auto half = [&](const int32_t *upper, const int32_t *lower) {
+            __m128i words = _mm_cvtsi32_si128(texels[upper[0]]);
+            words = _mm_insert_epi16(words, texels[upper[1]], 1);
+            words = _mm_insert_epi16(words, texels[upper[2]], 2);
+            words = _mm_insert_epi16(words, texels[upper[3]], 3);
+            words = _mm_insert_epi16(words, texels[lower[0]], 4);
+            words = _mm_insert_epi16(words, texels[lower[1]], 5);
+            words = _mm_insert_epi16(words, texels[lower[2]], 6);
+            return _mm_insert_epi16(words, texels[lower[3]], 7);
+        };
+        return _mm256_set_m128i(half(at + 4, at + 12), half(at, at + 8));
+    }
+};
+
+#include "platform/d3d/raster/fused_span.h"
+
+} // namespace
+
+bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx2"))
+        return false;
+    PickShaders(choice, shaders);
+    return true;
+}
+
+#else
+
+bool PickWideShaders(const FusedChoice &, SpanShader[2][2]) {
+    return false;
+}
+
+#endif
+
+} // namespace platform::d3d::raster
