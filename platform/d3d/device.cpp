@@ -393,18 +393,18 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
 
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
-    batch_.resize(triangles);
+    raster::TriangleVertices *batch = raster::ReserveTriangles(triangles);
     for (DWORD t = 0; t < triangles; ++t) {
         DWORD corners[3], flat;
         TriangleCorners(type, t, corners, &flat);
-        raster::TriangleVertices &triangle = batch_[t];
+        raster::TriangleVertices &triangle = batch[t];
         for (int k = 0; k < 3; ++k) {
             triangle.corners[k] =
                 FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
         }
         triangle.flat = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
     }
-    raster::DrawTriangles(state, target, batch_.data(), batch_.size());
+    raster::DrawTriangles(state, target, batch, triangles);
     return D3D_OK;
 }
 

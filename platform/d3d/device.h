@@ -13,8 +13,6 @@
 
 #include <d3d.h>
 
-#include <vector>
-
 namespace platform::d3d {
 
 class Device final : public IDirect3DDevice7 {
@@ -81,7 +79,6 @@ private:
     D3DVIEWPORT7 viewport_{};
     D3DMATRIX transforms_[3] = {};
     bool inScene_ = false;
-    std::vector<raster::TriangleVertices> batch_; // the triangles of the draw (kept for its memory)
 };
 
 } // namespace platform::d3d

@@ -161,7 +161,10 @@ struct QueuedDraw {
 
 struct DrawQueue {
     std::vector<QueuedDraw> draws;
+    // The queued draws' triangles are the first `used`; the rest is room
+    // that ReserveTriangles hands out.
     std::vector<TriangleVertices> triangles;
+    size_t used = 0;
     int parts = 1;
 };
 
@@ -240,7 +243,7 @@ void DrawQueuedPart(void *context, int part) {
 void Enqueue(const RasterState &state, const RasterTarget &target,
              const TriangleVertices *triangles, size_t count) {
     DrawQueue &queue = Queue();
-    QueuedDraw draw{state, target, {}, {}, queue.triangles.size(), count};
+    QueuedDraw draw{state, target, {}, {}, queue.used, count};
     for (int stage = 0; stage < kRasterStages; ++stage) {
         draw.textured[stage] = state.stages[stage].texture != nullptr;
         if (draw.textured[stage])
@@ -248,10 +251,20 @@ void Enqueue(const RasterState &state, const RasterTarget &target,
         draw.state.stages[stage].texture = nullptr;
     }
     queue.draws.push_back(draw);
-    queue.triangles.insert(queue.triangles.end(), triangles, triangles + count);
+    // Triangles filled in the room ReserveTriangles gave are in place.
+    if (triangles != queue.triangles.data() + queue.used)
+        std::copy(triangles, triangles + count, ReserveTriangles(count));
+    queue.used += count;
 }
 
 } // namespace
+
+TriangleVertices *ReserveTriangles(size_t count) {
+    DrawQueue &queue = Queue();
+    if (queue.triangles.size() < queue.used + count)
+        queue.triangles.resize(queue.used + count);
+    return queue.triangles.data() + queue.used;
+}
 
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count) {
@@ -274,7 +287,7 @@ void FinishDrawing() {
     queue.parts = WorkerThreads();
     RunInParts(DrawQueuedPart, &queue, queue.parts);
     queue.draws.clear();
-    queue.triangles.clear();
+    queue.used = 0;
 }
 
 void DrawTriangle(const RasterState &state, const RasterTarget &target, const Vertex &v0,

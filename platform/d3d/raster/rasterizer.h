@@ -29,6 +29,11 @@ struct TriangleVertices {
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count);
 
+// Room for the next draw's `count` triangles, kept by the rasterizer: filled
+// and passed to DrawTriangles, they are queued without a copy. Valid until
+// the next call to either.
+TriangleVertices *ReserveTriangles(size_t count);
+
 // Draws whatever is queued and returns when it is done. Anything that reads,
 // writes or frees the memory queued draws use calls it first; DrawTriangle
 // and the clears do so themselves.

@@ -37,16 +37,21 @@ float Channel(uint32_t colour, int shift) {
     return static_cast<float>((colour >> shift) & 0xFF);
 }
 
-void ColourValues(const Vertex &v, float out[kAttributeCount]) {
+// The attributes `needs` wants of a vertex (the others are left alone).
+void AttributeValues(const Vertex &v, const Needs &needs, float out[kAttributeCount]) {
     out[kR] = Channel(v.diffuse, 16);
     out[kG] = Channel(v.diffuse, 8);
     out[kB] = Channel(v.diffuse, 0);
     out[kA] = Channel(v.diffuse, 24);
-    out[kSR] = Channel(v.specular, 16);
-    out[kSG] = Channel(v.specular, 8);
-    out[kSB] = Channel(v.specular, 0);
-    out[kU] = v.tu;
-    out[kV] = v.tv;
+    if (needs.specular) {
+        out[kSR] = Channel(v.specular, 16);
+        out[kSG] = Channel(v.specular, 8);
+        out[kSB] = Channel(v.specular, 0);
+    }
+    if (needs.texture) {
+        out[kU] = v.tu;
+        out[kV] = v.tv;
+    }
 }
 
 struct PlaneBuilder {
@@ -119,10 +124,11 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
 
     float values[3][kAttributeCount];
     for (int i = 0; i < 3; ++i)
-        ColourValues(*vertex[i], values[i]);
-    float flatValues[kAttributeCount];
-    ColourValues(flat, flatValues);
+        AttributeValues(*vertex[i], needs, values[i]);
     const bool flatShade = state.shadeMode == D3DSHADE_FLAT;
+    float flatValues[kAttributeCount];
+    if (flatShade)
+        AttributeValues(flat, needs, flatValues);
 
     t.z = planes.Make(vertex[0]->z, vertex[1]->z, vertex[2]->z);
     t.perspective = !(vertex[0]->rhw == vertex[1]->rhw && vertex[1]->rhw == vertex[2]->rhw);
