@@ -267,8 +267,15 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
     F index = Lanes::Index();
     const F step = Lanes::Set(kLanes);
     const F countLanes = Lanes::Set(static_cast<float>(count));
+    // The last group of a span reads and writes whole lanes where the row
+    // goes on that far: lanes past the span are written back as they were
+    // read, and a row is only ever shaded by one thread at a time.
+    int rowEnd = plan.colour->width;
+    if constexpr (D != DepthUse::None)
+        rowEnd = std::min(rowEnd, plan.depth->width);
+    const int room = rowEnd - x; // pixels from x to the end of the row
     for (int i = 0; i < count; i += kLanes, index = Lanes::Add(index, step)) {
-        const int n = count - i < kLanes ? count - i : kLanes;
+        const int n = i + kLanes <= room ? kLanes : count - i;
         I live = Lanes::Bits(Lanes::Less(index, countLanes));
 
         // depth: quantized and compared; dead groups stop here.
