@@ -124,25 +124,39 @@ void ScanRows(const RasterState &state, const RasterTarget &target, const DrawPl
     }
 }
 
-void ScanTriangle(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
-                  const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
-    SetUpTriangle t;
-    if (SetUp(state, target, plan, v0, v1, v2, flat, &t))
-        ScanRows(state, target, plan, t, t.triangle.top, t.triangle.bottom);
-}
-
-void DrawPlanned(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
-                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat) {
-    if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
-        return;
+// Sets up a triangle with valid corners, cut to the guard band where it
+// reaches beyond it, piece by piece in `t`, and hands each piece to `scan`.
+// `t` is scratch space, one for all the triangles of a draw, so that it is
+// not cleared for each.
+template <typename Scan>
+void SetUpPieces(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
+                 SetUpTriangle *t, Scan scan) {
     if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
-        ScanTriangle(state, target, plan, v0, v1, v2, flat);
+        if (SetUp(state, target, plan, v0, v1, v2, flat, t))
+            scan(*t);
         return;
     }
     Vertex polygon[kClipMax];
     const int count = ClipToGuardBand(v0, v1, v2, polygon);
-    for (int i = 1; i + 1 < count; ++i)
-        ScanTriangle(state, target, plan, polygon[0], polygon[i], polygon[i + 1], flat);
+    for (int i = 1; i + 1 < count; ++i) {
+        if (SetUp(state, target, plan, polygon[0], polygon[i], polygon[i + 1], flat, t))
+            scan(*t);
+    }
+}
+
+bool ValidCorners(const Vertex &v0, const Vertex &v1, const Vertex &v2) {
+    return ValidVertex(v0) && ValidVertex(v1) && ValidVertex(v2);
+}
+
+void DrawPlanned(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
+                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
+                 SetUpTriangle *t) {
+    if (!ValidCorners(v0, v1, v2))
+        return;
+    SetUpPieces(state, target, plan, v0, v1, v2, flat, t, [&](const SetUpTriangle &piece) {
+        ScanRows(state, target, plan, piece, piece.triangle.top, piece.triangle.bottom);
+    });
 }
 
 // Draws queued while the rasterizer has worker threads, until FinishDrawing
@@ -185,13 +199,9 @@ bool ReachesBands(int top, int bottom, int part, int parts) {
     return false;
 }
 
-// A triangle's rows in `part`'s bands.
+// A set-up triangle's rows in `part`'s bands.
 void ScanOwnRows(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
-                 const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat, int part,
-                 int parts) {
-    SetUpTriangle t;
-    if (!SetUp(state, target, plan, v0, v1, v2, flat, &t))
-        return;
+                 const SetUpTriangle &t, int part, int parts) {
     const Triangle &triangle = t.triangle;
     const int lastBand = (triangle.bottom - 1) / kBandRows;
     int band = triangle.top / kBandRows;
@@ -212,10 +222,11 @@ void DrawQueuedPart(void *context, int part) {
         const RasterTarget &target = draw.target;
         DrawPlan plan;
         MakePlan(state, target, &plan);
+        SetUpTriangle scratch;
         for (size_t i = draw.first; i < draw.first + draw.count; ++i) {
             const TriangleVertices &t = queue.triangles[i];
             const Vertex &v0 = t.corners[0], &v1 = t.corners[1], &v2 = t.corners[2];
-            if (!ValidVertex(v0) || !ValidVertex(v1) || !ValidVertex(v2))
+            if (!ValidCorners(v0, v1, v2))
                 continue;
             // Rows the triangle may reach, widened by one for the snapping
             // (far-out corners held to a range an int can take).
@@ -227,15 +238,10 @@ void DrawQueuedPart(void *context, int part) {
                 std::min(target.clipBottom, static_cast<int>(std::floor(lowest)) + 2);
             if (top >= bottom || !ReachesBands(top, bottom, part, queue.parts))
                 continue;
-            if (InsideGuardBand(v0) && InsideGuardBand(v1) && InsideGuardBand(v2)) {
-                ScanOwnRows(state, target, plan, v0, v1, v2, t.flat, part, queue.parts);
-                continue;
-            }
-            Vertex polygon[kClipMax];
-            const int corners = ClipToGuardBand(v0, v1, v2, polygon);
-            for (int c = 1; c + 1 < corners; ++c)
-                ScanOwnRows(state, target, plan, polygon[0], polygon[c], polygon[c + 1], t.flat,
-                            part, queue.parts);
+            SetUpPieces(state, target, plan, v0, v1, v2, t.flat, &scratch,
+                        [&](const SetUpTriangle &piece) {
+                            ScanOwnRows(state, target, plan, piece, part, queue.parts);
+                        });
         }
     }
 }
@@ -274,9 +280,11 @@ void DrawTriangles(const RasterState &state, const RasterTarget &target,
     }
     DrawPlan plan;
     MakePlan(state, target, &plan);
+    SetUpTriangle scratch;
     for (size_t i = 0; i < count; ++i) {
         const TriangleVertices &t = triangles[i];
-        DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat);
+        DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat,
+                    &scratch);
     }
 }
 
@@ -295,7 +303,8 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
     FinishDrawing();
     DrawPlan plan;
     MakePlan(state, target, &plan);
-    DrawPlanned(state, target, plan, v0, v1, v2, flat);
+    SetUpTriangle scratch;
+    DrawPlanned(state, target, plan, v0, v1, v2, flat, &scratch);
 }
 
 void ClearColour(const ColourView &target, int left, int top, int right, int bottom,
