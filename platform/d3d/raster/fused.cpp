@@ -235,16 +235,6 @@ int SetFusedLanes(int lanes) {
 SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused) {
     fused->plan = &plan;
     fused->triangle = &triangle;
-    const auto place = [&](int p, const Plane &plane) {
-        fused->at0[p] = plane.at0;
-        fused->dx[p] = plane.dx;
-        fused->dy[p] = plane.dy;
-        fused->step[p] = static_cast<float>(plane.dx);
-    };
-    place(kPlaneZ, triangle.z);
-    place(kPlaneRhw, triangle.rhw);
-    for (int k = 0; k < kAttributeCount; ++k)
-        place(kPlaneAttributes + k, triangle.attributes[k]);
     const bool linear = triangle.minifying ? plan.minLinear : plan.magLinear;
     return plan.shaders[linear][triangle.perspective];
 }

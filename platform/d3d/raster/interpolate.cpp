@@ -8,8 +8,8 @@ namespace {
 
 // Fills out[i] with the plane's value at pixel (x + i, y), four lanes at a
 // time (the lanes past the span are scratch): base + step * i, as in scalar.
-void Evaluate(const Plane &plane, const Triangle &t, int x, int y, int count, float *out) {
-    const SpanPlane along = PlaneAlongSpan(plane, t, x, y);
+void Evaluate(int plane, const Triangle &t, int x, int y, int count, float *out) {
+    const SpanPlane along = PlaneAlongSpan(t.PlaneOf(plane), t, x, y);
     __m128 index = _mm_setr_ps(0, 1, 2, 3);
     const __m128 four = _mm_set1_ps(4);
     for (int i = 0; i < LaneCount(count); i += 4) {
@@ -22,7 +22,7 @@ void Evaluate(const Plane &plane, const Triangle &t, int x, int y, int count, fl
 
 void InterpolateSpan(const Triangle &t, const Needs &needs, Span *span) {
     const int x = span->x, y = span->y, n = span->count;
-    Evaluate(t.z, t, x, y, n, span->z);
+    Evaluate(kPlaneZ, t, x, y, n, span->z);
     float *const targets[kAttributeCount] = {span->r,  span->g,  span->b, span->a, span->sr,
                                              span->sg, span->sb, span->u, span->v};
     int wanted[kAttributeCount];
@@ -33,11 +33,11 @@ void InterpolateSpan(const Triangle &t, const Needs &needs, Span *span) {
         wanted[count++] = k;
     }
     for (int j = 0; j < count; ++j)
-        Evaluate(t.attributes[wanted[j]], t, x, y, n, targets[wanted[j]]);
+        Evaluate(kPlaneAttributes + wanted[j], t, x, y, n, targets[wanted[j]]);
     if (!t.perspective)
         return;
     alignas(32) float w[kSpanMax];
-    Evaluate(t.rhw, t, x, y, n, w);
+    Evaluate(kPlaneRhw, t, x, y, n, w);
     const __m128 one = _mm_set1_ps(1.0f);
     for (int i = 0; i < LaneCount(n); i += 4)
         _mm_store_ps(w + i, _mm_div_ps(one, _mm_load_ps(w + i)));

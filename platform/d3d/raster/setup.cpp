@@ -54,14 +54,27 @@ void AttributeValues(const Vertex &v, const Needs &needs, float out[kAttributeCo
     }
 }
 
+// The planes [0, used) of a triangle from each corner's values, two at a
+// time: value = at0 + dx * (x - x0) + dy * (y - y0) through the corners, for
+// corner 1 at (x10, y10) and corner 2 at (x20, y20) from corner 0.
 struct PlaneBuilder {
     double x10, y10, x20, y20, inverseArea;
-    Plane Make(double a0, double a1, double a2) const {
-        Plane plane;
-        plane.at0 = a0;
-        plane.dx = ((a1 - a0) * y20 - (a2 - a0) * y10) * inverseArea;
-        plane.dy = ((a2 - a0) * x10 - (a1 - a0) * x20) * inverseArea;
-        return plane;
+    void Build(const double corner[3][kPlaneRoom], int used, Triangle *t) const {
+        const __m128d x10s = _mm_set1_pd(x10), y10s = _mm_set1_pd(y10), x20s = _mm_set1_pd(x20),
+                      y20s = _mm_set1_pd(y20), inverse = _mm_set1_pd(inverseArea);
+        for (int p = 0; p < used; p += 2) {
+            const __m128d a0 = _mm_load_pd(corner[0] + p), a1 = _mm_load_pd(corner[1] + p),
+                          a2 = _mm_load_pd(corner[2] + p);
+            const __m128d d1 = _mm_sub_pd(a1, a0), d2 = _mm_sub_pd(a2, a0);
+            const __m128d dx =
+                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d1, y20s), _mm_mul_pd(d2, y10s)), inverse);
+            const __m128d dy =
+                _mm_mul_pd(_mm_sub_pd(_mm_mul_pd(d2, x10s), _mm_mul_pd(d1, x20s)), inverse);
+            _mm_store_pd(t->at0 + p, a0);
+            _mm_store_pd(t->dx + p, dx);
+            _mm_store_pd(t->dy + p, dy);
+            _mm_storel_pi(reinterpret_cast<__m64 *>(t->step + p), _mm_cvtpd_ps(dx));
+        }
     }
 };
 
@@ -130,7 +143,6 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
     if (flatShade)
         AttributeValues(flat, needs, flatValues);
 
-    t.z = planes.Make(vertex[0]->z, vertex[1]->z, vertex[2]->z);
     t.perspective = !(vertex[0]->rhw == vertex[1]->rhw && vertex[1]->rhw == vertex[2]->rhw);
     double weight[3] = {1, 1, 1};
     if (t.perspective) {
@@ -138,19 +150,36 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
         const double largest = std::max({vertex[0]->rhw, vertex[1]->rhw, vertex[2]->rhw});
         for (int i = 0; i < 3; ++i)
             weight[i] = vertex[i]->rhw / largest;
-        t.rhw = planes.Make(weight[0], weight[1], weight[2]);
-    } else {
-        t.rhw = Plane{1, 0, 0};
     }
-    for (int k = 0; k < kAttributeCount; ++k) {
-        if (!needs.Wants(k))
-            continue;
-        if (flatShade && k < kU) {
+    // Each corner's value of every plane used: z, the weight, and the
+    // attributes weighted (those the draw does not want stay 0).
+    const int used = PlanesUsed(needs);
+    alignas(16) double corner[3][kPlaneRoom] = {};
+    for (int i = 0; i < 3; ++i) {
+        corner[i][kPlaneZ] = vertex[i]->z;
+        corner[i][kPlaneRhw] = weight[i];
+        for (int k = 0; kPlaneAttributes + k < used; ++k) {
+            if (needs.Wants(k))
+                corner[i][kPlaneAttributes + k] = values[i][k] * weight[i];
+        }
+    }
+    planes.Build(corner, used, &t);
+    if (!t.perspective) {
+        t.at0[kPlaneRhw] = 1;
+        t.dx[kPlaneRhw] = t.dy[kPlaneRhw] = 0;
+        t.step[kPlaneRhw] = 0;
+    }
+    if (flatShade) {
+        const Plane rhw = t.PlaneOf(kPlaneRhw);
+        for (int k = 0; k < kU; ++k) {
+            if (!needs.Wants(k))
+                continue;
             const double value = flatValues[k];
-            t.attributes[k] = Plane{value * t.rhw.at0, value * t.rhw.dx, value * t.rhw.dy};
-        } else {
-            t.attributes[k] = planes.Make(values[0][k] * weight[0], values[1][k] * weight[1],
-                                          values[2][k] * weight[2]);
+            const int p = kPlaneAttributes + k;
+            t.at0[p] = value * rhw.at0;
+            t.dx[p] = value * rhw.dx;
+            t.dy[p] = value * rhw.dy;
+            t.step[p] = static_cast<float>(t.dx[p]);
         }
     }
 
@@ -160,12 +189,14 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
     if (!state.stages[0].texture && !state.stages[1].texture)
         return true;
     const double cx = (px[1] + px[2] - 2 * px[0]) / 3, cy = (py[1] + py[2] - 2 * py[0]) / 3;
-    const double w = 1.0 / At(t.rhw, cx, cy);
-    const double u = At(t.attributes[kU], cx, cy) * w, v = At(t.attributes[kV], cx, cy) * w;
-    const double dudx = (t.attributes[kU].dx - u * t.rhw.dx) * w;
-    const double dudy = (t.attributes[kU].dy - u * t.rhw.dy) * w;
-    const double dvdx = (t.attributes[kV].dx - v * t.rhw.dx) * w;
-    const double dvdy = (t.attributes[kV].dy - v * t.rhw.dy) * w;
+    const Plane rhw = t.PlaneOf(kPlaneRhw), planeU = t.PlaneOf(kPlaneAttributes + kU),
+                planeV = t.PlaneOf(kPlaneAttributes + kV);
+    const double w = 1.0 / At(rhw, cx, cy);
+    const double u = At(planeU, cx, cy) * w, v = At(planeV, cx, cy) * w;
+    const double dudx = (planeU.dx - u * rhw.dx) * w;
+    const double dudy = (planeU.dy - u * rhw.dy) * w;
+    const double dvdx = (planeV.dx - v * rhw.dx) * w;
+    const double dvdy = (planeV.dy - v * rhw.dy) * w;
     const StageState &stage0 = state.stages[0];
     const double width = stage0.texture ? stage0.texture->width : 1;
     const double height = stage0.texture ? stage0.texture->height : 1;

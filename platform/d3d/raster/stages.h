@@ -35,16 +35,28 @@ inline int64_t FloorDiv(int64_t numerator, int64_t denominator) {
 
 enum Attribute { kR, kG, kB, kA, kSR, kSG, kSB, kU, kV, kAttributeCount };
 
-// A triangle ready for scanning.
+// A triangle's planes side by side: z, rhw, then the attributes in their
+// order, so that setup builds them together and a span evaluates its starts
+// together. Room for one more keeps the count even for pairs of doubles.
+constexpr int kPlaneZ = 0, kPlaneRhw = 1, kPlaneAttributes = 2;
+constexpr int kPlanes = kPlaneAttributes + kAttributeCount;
+constexpr int kPlaneRoom = (kPlanes + 1) & ~1;
+
+// A triangle ready for scanning. Plane p's value at (x, y) is
+// at0[p] + dx[p] * (x - x0) + dy[p] * (y - y0); rhw is 1/w under
+// perspective (1 otherwise) and the attributes are premultiplied by it.
+// Setup fills the planes a draw uses (see PlanesUsed).
 struct Triangle {
     Edge edges[3];
     int left = 0, top = 0, right = 0, bottom = 0; // pixel box, half-open
     double x0 = 0, y0 = 0;                        // origin of the planes
-    Plane z;
-    Plane rhw;                         // perspective: 1/w; absent when affine
-    Plane attributes[kAttributeCount]; // premultiplied by rhw when perspective
+    alignas(16) double at0[kPlaneRoom] = {};
+    alignas(16) double dx[kPlaneRoom] = {};
+    alignas(16) double dy[kPlaneRoom] = {};
+    float step[kPlaneRoom] = {}; // dx in single precision: a span's step per pixel
     bool perspective = false;
     bool minifying = false; // more than one texel per pixel: use the min filter
+    Plane PlaneOf(int p) const { return {at0[p], dx[p], dy[p]}; }
 };
 
 // What a draw needs beyond depth and diffuse, decided once per draw.
@@ -57,6 +69,13 @@ struct Needs {
         return !((k >= kSR && k <= kSB && !specular) || (k >= kU && !texture));
     }
 };
+// The planes setup builds for a draw: z, rhw and the attributes up to the
+// last one `needs` wants.
+inline int PlanesUsed(const Needs &needs) {
+    return needs.texture    ? kPlanes
+           : needs.specular ? kPlaneAttributes + kSB + 1
+                            : kPlaneAttributes + kA + 1;
+}
 
 // setup: culls by winding, snaps to 1/256 pixel, builds edges and the planes
 // of the attributes `needs` wants. False when nothing is to be drawn. `flat`
@@ -208,15 +227,9 @@ struct FusedPlan {
     bool minLinear = false, magLinear = false;
     SpanShader shaders[2][2] = {}; // by [bilinear][perspective]
 };
-// The triangle's planes side by side: z, rhw, then the attributes in their
-// order, so that a span evaluates its starts together.
-constexpr int kPlaneZ = 0, kPlaneRhw = 1, kPlaneAttributes = 2;
-constexpr int kFusedPlanes = kPlaneAttributes + kAttributeCount;
 struct FusedTriangle {
     const FusedPlan *plan = nullptr;
     const Triangle *triangle = nullptr;
-    alignas(16) double at0[kFusedPlanes], dx[kFusedPlanes], dy[kFusedPlanes];
-    float step[kFusedPlanes]; // dx in single precision
 };
 // Whether the state takes the fused shaders; fills `plan` when it does.
 bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *plan);
@@ -229,7 +242,7 @@ int SetFusedLanes(int lanes);
 // The 8-lane table (fused_avx2.cpp); false where it is not built or the
 // processor lacks AVX2.
 bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
-// The shader for one triangle of the draw, its planes placed in `fused`.
+// The shader for one triangle of the draw, with `fused` pointing at both.
 SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
 
 } // namespace platform::d3d::raster
