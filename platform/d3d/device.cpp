@@ -394,6 +394,8 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
     raster::TriangleVertices *batch = raster::ReserveTriangles(triangles);
+    // Only flat shading reads the flat vertex.
+    const bool flatShading = state.shadeMode == D3DSHADE_FLAT;
     for (DWORD t = 0; t < triangles; ++t) {
         DWORD corners[3], flat;
         TriangleCorners(type, t, corners, &flat);
@@ -402,7 +404,8 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
             triangle.corners[k] =
                 FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
         }
-        triangle.flat = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
+        if (flatShading)
+            triangle.flat = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
     }
     raster::DrawTriangles(state, target, batch, triangles);
     return D3D_OK;

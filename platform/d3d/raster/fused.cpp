@@ -90,9 +90,12 @@ struct Lanes {
             _mm_packs_epi32(_mm_sub_epi32(a, bias), _mm_setzero_si128()), _mm_set1_epi16(-0x8000));
         _mm_storel_epi64(reinterpret_cast<__m128i *>(p), packed);
     }
-    // The 32-bit words at texels + at[i] (a tap and its right neighbour),
-    // gathered into lanes (an array in between would stall on its reload).
-    static I GatherPairs(const uint16_t *texels, const int32_t *at) {
+    // The 32-bit words at texels + tap (a tap and its right neighbour) per
+    // lane, loaded one by one into lanes (an array in between would stall
+    // on its reload).
+    static I GatherPairs(const uint16_t *texels, I taps) {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
         const auto pair = [&](int32_t tap) {
             uint32_t both;
             std::memcpy(&both, texels + tap, sizeof(both));
@@ -100,8 +103,12 @@ struct Lanes {
         };
         return _mm_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
     }
-    // The texels at at[0..7] as 16-bit lanes: one row's four, then the other's.
-    static I GatherWords(const uint16_t *texels, const int32_t *at) {
+    // The texels at two rows of taps as 16-bit lanes: the upper row's four,
+    // then the lower row's.
+    static I GatherWords(const uint16_t *texels, I upper, I lower) {
+        alignas(16) int32_t at[8];
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), upper);
+        _mm_store_si128(reinterpret_cast<__m128i *>(at + 4), lower);
         __m128i words = _mm_cvtsi32_si128(texels[at[0]]);
         words = _mm_insert_epi16(words, texels[at[1]], 1);
         words = _mm_insert_epi16(words, texels[at[2]], 2);

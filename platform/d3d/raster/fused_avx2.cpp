@@ -90,27 +90,27 @@ struct Lanes {
             _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), words);
     }
-    static I GatherPairs(const uint16_t *texels, const int32_t *at) {
-        const auto pair = [&](int32_t tap) {
-            uint32_t both;
-            std::memcpy(&both, texels + tap, sizeof(both));
-            return static_cast<int>(both);
-        };
-        return _mm256_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]),
-                                 pair(at[5]), pair(at[6]), pair(at[7]));
+    // A tap and its right neighbour per lane, in one gather (both lie in
+    // the texture: the caller has checked that no tap is a row's last).
+    static I GatherPairs(const uint16_t *texels, I taps) {
+        return _mm256_i32gather_epi32(reinterpret_cast<const int *>(texels), taps, 2);
     }
-    // The texels at at[0..15] (one row's eight, then the other's) as 16-bit
-    // lanes, each half holding its four pixels of one row, then of the other.
-    static I GatherWords(const uint16_t *texels, const int32_t *at) {
-        const auto half = [&](const int32_t *upper, const int32_t *lower) {
-            __m128i words = _mm_cvtsi32_si128(texels[upper[0]]);
-            words = _mm_insert_epi16(words, texels[upper[1]], 1);
-            words = _mm_insert_epi16(words, texels[upper[2]], 2);
-            words = _mm_insert_epi16(words, texels[upper[3]], 3);
-            words = _mm_insert_epi16(words, texels[lower[0]], 4);
-            words = _mm_insert_epi16(words, texels[lower[1]], 5);
-            words = _mm_insert_epi16(words, texels[lower[2]], 6);
-            return _mm_insert_epi16(words, texels[lower[3]], 7);
+    // The texels at two rows of taps as 16-bit lanes, each half holding its
+    // four pixels of the upper row, then of the lower. One by one: a 32-bit
+    // gather could read past the texture's last texel.
+    static I GatherWords(const uint16_t *texels, I upper, I lower) {
+        alignas(32) int32_t at[16];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), upper);
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at + 8), lower);
+        const auto half = [&](const int32_t *up, const int32_t *down) {
+            __m128i words = _mm_cvtsi32_si128(texels[up[0]]);
+            words = _mm_insert_epi16(words, texels[up[1]], 1);
+            words = _mm_insert_epi16(words, texels[up[2]], 2);
+            words = _mm_insert_epi16(words, texels[up[3]], 3);
+            words = _mm_insert_epi16(words, texels[down[0]], 4);
+            words = _mm_insert_epi16(words, texels[down[1]], 5);
+            words = _mm_insert_epi16(words, texels[down[2]], 6);
+            return _mm_insert_epi16(words, texels[down[3]], 7);
         };
         return _mm256_set_m128i(half(at + 4, at + 12), half(at, at + 8));
     }

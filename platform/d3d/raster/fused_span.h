@@ -160,13 +160,10 @@ __attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &
     const auto pitch = static_cast<uint32_t>(t.pitch / 2);
     const I left = Lanes::And(sx, maskU);
     const I top = Lanes::MultiplyLow32(Lanes::And(sy, maskV), pitch);
-    // The words of the taps: one row's per pixel, then the other row's.
-    alignas(32) int32_t at[2 * kLanes];
-    Lanes::StorePixels(reinterpret_cast<uint32_t *>(at), Lanes::Add32(top, left));
+    // The words of the taps in the texture, per pixel.
+    const I upperLeft = Lanes::Add32(top, left);
     if constexpr (T == Texturing::Point) {
-        // The second row repeats the first.
-        Lanes::StorePixels(reinterpret_cast<uint32_t *>(at + kLanes), Lanes::Add32(top, left));
-        const I taps = Lanes::GatherWords(texels, at);
+        const I taps = Lanes::GatherWords(texels, upperLeft, upperLeft); // one row twice
         const auto channel = [&](const ChannelWideningLanes &c) {
             return Lanes::LowWordsToFloats(WidenChannel(taps, c));
         };
@@ -175,24 +172,21 @@ __attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &
     }
     const I one = Lanes::Set32(1);
     const I bottom = Lanes::MultiplyLow32(Lanes::And(Lanes::Add32(sy, one), maskV), pitch);
-    Lanes::StorePixels(reinterpret_cast<uint32_t *>(at + kLanes), Lanes::Add32(bottom, left));
+    const I lowerLeft = Lanes::Add32(bottom, left);
     I leftTaps, rightTaps;
     if (!Lanes::Any(Lanes::Equal32(left, maskU))) {
         // No tap wraps round the right edge: a row's two taps are neighbours,
         // the left one in the low word of a 32-bit load.
-        const I upper = Lanes::GatherPairs(texels, at),
-                lower = Lanes::GatherPairs(texels, at + kLanes);
+        const I upper = Lanes::GatherPairs(texels, upperLeft),
+                lower = Lanes::GatherPairs(texels, lowerLeft);
         leftTaps = Lanes::Pack32(LowWords(upper), LowWords(lower));
         rightTaps = Lanes::Pack32(Lanes::ShiftRightArithmetic32(upper, 16),
                                   Lanes::ShiftRightArithmetic32(lower, 16));
     } else {
         const I right = Lanes::And(Lanes::Add32(sx, one), maskU);
-        alignas(32) int32_t rightAt[2 * kLanes];
-        Lanes::StorePixels(reinterpret_cast<uint32_t *>(rightAt), Lanes::Add32(top, right));
-        Lanes::StorePixels(reinterpret_cast<uint32_t *>(rightAt + kLanes),
-                           Lanes::Add32(bottom, right));
-        leftTaps = Lanes::GatherWords(texels, at);
-        rightTaps = Lanes::GatherWords(texels, rightAt);
+        leftTaps = Lanes::GatherWords(texels, upperLeft, lowerLeft);
+        rightTaps =
+            Lanes::GatherWords(texels, Lanes::Add32(top, right), Lanes::Add32(bottom, right));
     }
     const I fx = Lanes::And(s, Lanes::Set32(0xFF));
     const I fy = Lanes::And(q, Lanes::Set32(0xFF));

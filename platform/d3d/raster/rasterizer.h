@@ -16,7 +16,7 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
                   const Vertex &v1, const Vertex &v2, const Vertex &flat);
 
 // One triangle of a batch: its corners and the vertex whose colours flat
-// shading uses.
+// shading uses (read only when the state shades flat).
 struct TriangleVertices {
     Vertex corners[3];
     Vertex flat;

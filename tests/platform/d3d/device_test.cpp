@@ -101,6 +101,29 @@ TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
     EXPECT_EQ(PixelAt(target_, 31, 31), 0x001Fu);
 }
 
+// Flat shading takes each triangle's colours from its first vertex: vertex i
+// of a strip's triangle i, vertex i + 1 of a fan's.
+TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
+    CreateDevice(Rgb565());
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFF00FF00),
+                            Vertex(0, 32, 0xFF0000FF), Vertex(32, 32, 0xFFFFFFFF)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 4, 4), 0xF800u) << "strip triangle 0: vertex 0";
+    EXPECT_EQ(PixelAt(target_, 28, 28), 0x07E0u) << "strip triangle 1: vertex 1";
+
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    D3DTLVERTEX fan[4] = {Vertex(0, 0, 0xFFFFFFFF), Vertex(32, 0, 0xFFFF0000),
+                          Vertex(32, 32, 0xFF00FF00), Vertex(0, 32, 0xFF0000FF)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 4, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 28, 4), 0xF800u) << "fan triangle 0: vertex 1";
+    EXPECT_EQ(PixelAt(target_, 4, 28), 0x07E0u) << "fan triangle 1: vertex 2";
+}
+
 TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
     const DDPIXELFORMAT z = DepthFormat(32, 0x00FFFFFF, 0xFF000000);
     CreateDevice(Xrgb8888(), &z);
