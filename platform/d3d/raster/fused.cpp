@@ -38,19 +38,15 @@ struct Lanes {
     static I Bits(F a) { return _mm_castps_si128(a); }
 
     static I Set32(int v) { return _mm_set1_epi32(v); }
-    static I Set16(short v) { return _mm_set1_epi16(v); }
     static I Zero32() { return _mm_setzero_si128(); }
     static I And(I a, I b) { return _mm_and_si128(a, b); }
     static I Or(I a, I b) { return _mm_or_si128(a, b); }
     static I AndNot(I a, I b) { return _mm_andnot_si128(a, b); } // ~a & b
     static I Xor(I a, I b) { return _mm_xor_si128(a, b); }
     static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
-    static I Add16(I a, I b) { return _mm_add_epi16(a, b); }
-    static I Sub16(I a, I b) { return _mm_sub_epi16(a, b); }
     static I ShiftLeft32(I a, int n) { return _mm_slli_epi32(a, n); }
     static I ShiftRight32(I a, int n) { return _mm_srli_epi32(a, n); }
     static I ShiftRightArithmetic32(I a, int n) { return _mm_srai_epi32(a, n); }
-    static I ShiftRight16(I a, int n) { return _mm_srli_epi16(a, n); }
     static I ShiftLeft32By(I a, __m128i n) { return _mm_sll_epi32(a, n); }
     static I ShiftRight32By(I a, __m128i n) { return _mm_srl_epi32(a, n); }
     static I ShiftRight16By(I a, __m128i n) { return _mm_srl_epi16(a, n); }
@@ -65,6 +61,10 @@ struct Lanes {
         return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
                                   _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
     }
+    // A bilinear step on 16-bit lanes, weight f/256 of b (f from
+    // MixWeights), as MixLanes does it.
+    static I MixWeights(I f) { return f; }
+    static I Mix(I a, I b, I f) { return MixLanes(a, b, f); }
     static bool Any(I a) { return _mm_movemask_epi8(a) != 0; }
     static I Pack32(I a, I b) { return _mm_packs_epi32(a, b); }
     static I HighHalves(I a) { return _mm_unpackhi_epi64(a, a); }

@@ -44,19 +44,15 @@ struct Lanes {
     static I Bits(F a) { return _mm256_castps_si256(a); }
 
     static I Set32(int v) { return _mm256_set1_epi32(v); }
-    static I Set16(short v) { return _mm256_set1_epi16(v); }
     static I Zero32() { return _mm256_setzero_si256(); }
     static I And(I a, I b) { return _mm256_and_si256(a, b); }
     static I Or(I a, I b) { return _mm256_or_si256(a, b); }
     static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); } // ~a & b
     static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
     static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
-    static I Add16(I a, I b) { return _mm256_add_epi16(a, b); }
-    static I Sub16(I a, I b) { return _mm256_sub_epi16(a, b); }
     static I ShiftLeft32(I a, int n) { return _mm256_slli_epi32(a, n); }
     static I ShiftRight32(I a, int n) { return _mm256_srli_epi32(a, n); }
     static I ShiftRightArithmetic32(I a, int n) { return _mm256_srai_epi32(a, n); }
-    static I ShiftRight16(I a, int n) { return _mm256_srli_epi16(a, n); }
     static I ShiftLeft32By(I a, __m128i n) { return _mm256_sll_epi32(a, n); }
     static I ShiftRight32By(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
     static I ShiftRight16By(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
@@ -65,6 +61,13 @@ struct Lanes {
     static I MultiplyLow16(I a, I b) { return _mm256_mullo_epi16(a, b); }
     static I MultiplyLow32(I lanes, uint32_t factor) {
         return _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(factor)));
+    }
+    // A bilinear step on 16-bit lanes, weight f/256 of b, as MixLanes:
+    // (a * (256 - f) + b * f + 128) >> 8 is a + (((b - a) * f + 128) >> 8),
+    // which a rounding high multiply by f * 128 gives exactly.
+    static I MixWeights(I f) { return _mm256_slli_epi16(f, 7); }
+    static I Mix(I a, I b, I f128) {
+        return _mm256_add_epi16(a, _mm256_mulhrs_epi16(_mm256_sub_epi16(b, a), f128));
     }
     static bool Any(I a) { return _mm256_movemask_epi8(a) != 0; }
     // Within each 128-bit half, like the four-lane operations.

@@ -130,14 +130,6 @@ inline I WidenChannel(I words, const ChannelWideningLanes &c) {
         Lanes::Broadcast(c.fill));
 }
 
-// A bilinear step on 16-bit lanes, as MixLanes: weight f/256 of b.
-inline I Mix(I a, I b, I weight) {
-    const I complement = Lanes::Sub16(Lanes::Set16(256), weight);
-    const I sum = Lanes::Add16(Lanes::MultiplyLow16(a, complement),
-                               Lanes::Add16(Lanes::MultiplyLow16(b, weight), Lanes::Set16(128)));
-    return Lanes::ShiftRight16(sum, 8);
-}
-
 // The low words of 32-bit lanes, sign-extended (so that they pack back
 // unchanged).
 inline I LowWords(I pairs) {
@@ -190,10 +182,11 @@ __attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &
     }
     const I fx = Lanes::And(s, Lanes::Set32(0xFF));
     const I fy = Lanes::And(q, Lanes::Set32(0xFF));
-    const I across = Lanes::Pack32(fx, fx), down = Lanes::Pack32(fy, fy);
+    const I across = Lanes::MixWeights(Lanes::Pack32(fx, fx)),
+            down = Lanes::MixWeights(Lanes::Pack32(fy, fy));
     const auto channel = [&](const ChannelWideningLanes &c) {
-        const I rows = Mix(WidenChannel(leftTaps, c), WidenChannel(rightTaps, c), across);
-        return Lanes::LowWordsToFloats(Mix(rows, Lanes::HighHalves(rows), down));
+        const I rows = Lanes::Mix(WidenChannel(leftTaps, c), WidenChannel(rightTaps, c), across);
+        return Lanes::LowWordsToFloats(Lanes::Mix(rows, Lanes::HighHalves(rows), down));
     };
     return {channel(d.widening[kRed]), channel(d.widening[kGreen]), channel(d.widening[kBlue]),
             wantsAlpha ? channel(d.widening[kAlpha]) : Lanes::Zero()};
