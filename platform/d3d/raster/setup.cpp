@@ -37,21 +37,27 @@ float Channel(uint32_t colour, int shift) {
     return static_cast<float>((colour >> shift) & 0xFF);
 }
 
-// The attributes `needs` wants of a vertex (the others are left alone).
-void AttributeValues(const Vertex &v, const Needs &needs, float out[kAttributeCount]) {
-    out[kR] = Channel(v.diffuse, 16);
-    out[kG] = Channel(v.diffuse, 8);
-    out[kB] = Channel(v.diffuse, 0);
-    out[kA] = Channel(v.diffuse, 24);
-    if (needs.specular) {
-        out[kSR] = Channel(v.specular, 16);
-        out[kSG] = Channel(v.specular, 8);
-        out[kSB] = Channel(v.specular, 0);
-    }
-    if (needs.texture) {
-        out[kU] = v.tu;
-        out[kV] = v.tv;
-    }
+// A corner's value of every plane: z, its perspective weight, then the
+// attributes `needs` wants times the weight (the others, and the room at the
+// end, 0).
+void CornerValues(const Vertex &v, double weight, const Needs &needs, double out[kPlaneRoom]) {
+    const auto channel = [&](uint32_t colour, int shift) {
+        return static_cast<double>(Channel(colour, shift)) * weight;
+    };
+    out[kPlaneZ] = v.z;
+    out[kPlaneRhw] = weight;
+    double *attribute = out + kPlaneAttributes;
+    attribute[kR] = channel(v.diffuse, 16);
+    attribute[kG] = channel(v.diffuse, 8);
+    attribute[kB] = channel(v.diffuse, 0);
+    attribute[kA] = channel(v.diffuse, 24);
+    attribute[kSR] = needs.specular ? channel(v.specular, 16) : 0;
+    attribute[kSG] = needs.specular ? channel(v.specular, 8) : 0;
+    attribute[kSB] = needs.specular ? channel(v.specular, 0) : 0;
+    attribute[kU] = needs.texture ? v.tu * weight : 0;
+    attribute[kV] = needs.texture ? v.tv * weight : 0;
+    for (int p = kPlanes; p < kPlaneRoom; ++p)
+        out[p] = 0;
 }
 
 // The planes [0, used) of a triangle from each corner's values, two at a
@@ -135,14 +141,6 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
     const PlaneBuilder planes{px[1] - px[0], py[1] - py[0], px[2] - px[0], py[2] - py[0],
                               kSubPixels * kSubPixels / static_cast<double>(std::llabs(area))};
 
-    float values[3][kAttributeCount];
-    for (int i = 0; i < 3; ++i)
-        AttributeValues(*vertex[i], needs, values[i]);
-    const bool flatShade = state.shadeMode == D3DSHADE_FLAT;
-    float flatValues[kAttributeCount];
-    if (flatShade)
-        AttributeValues(flat, needs, flatValues);
-
     t.perspective = !(vertex[0]->rhw == vertex[1]->rhw && vertex[1]->rhw == vertex[2]->rhw);
     double weight[3] = {1, 1, 1};
     if (t.perspective) {
@@ -151,30 +149,24 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
         for (int i = 0; i < 3; ++i)
             weight[i] = vertex[i]->rhw / largest;
     }
-    // Each corner's value of every plane used: z, the weight, and the
-    // attributes weighted (those the draw does not want stay 0).
-    const int used = PlanesUsed(needs);
-    alignas(16) double corner[3][kPlaneRoom] = {};
-    for (int i = 0; i < 3; ++i) {
-        corner[i][kPlaneZ] = vertex[i]->z;
-        corner[i][kPlaneRhw] = weight[i];
-        for (int k = 0; kPlaneAttributes + k < used; ++k) {
-            if (needs.Wants(k))
-                corner[i][kPlaneAttributes + k] = values[i][k] * weight[i];
-        }
-    }
-    planes.Build(corner, used, &t);
+    alignas(16) double corner[3][kPlaneRoom];
+    for (int i = 0; i < 3; ++i)
+        CornerValues(*vertex[i], weight[i], needs, corner[i]);
+    planes.Build(corner, PlanesUsed(needs), &t);
     if (!t.perspective) {
         t.at0[kPlaneRhw] = 1;
         t.dx[kPlaneRhw] = t.dy[kPlaneRhw] = 0;
         t.step[kPlaneRhw] = 0;
     }
-    if (flatShade) {
+    if (state.shadeMode == D3DSHADE_FLAT) {
+        // The flat vertex's colours over the whole triangle (times rhw).
+        alignas(16) double flatValues[kPlaneRoom];
+        CornerValues(flat, 1.0, needs, flatValues);
         const Plane rhw = t.PlaneOf(kPlaneRhw);
         for (int k = 0; k < kU; ++k) {
             if (!needs.Wants(k))
                 continue;
-            const double value = flatValues[k];
+            const double value = flatValues[kPlaneAttributes + k];
             const int p = kPlaneAttributes + k;
             t.at0[p] = value * rhw.at0;
             t.dx[p] = value * rhw.dx;
