@@ -96,7 +96,15 @@ struct Lanes {
     // A tap and its right neighbour per lane, in one gather (both lie in
     // the texture: the caller has checked that no tap is a row's last).
     static I GatherPairs(const uint16_t *texels, I taps) {
-        return _mm256_i32gather_epi32(reinterpret_cast<const int *>(texels), taps, 2);
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
+        const auto pair = [&](int32_t tap) {
+            uint32_t both;
+            std::memcpy(&both, texels + tap, sizeof(both));
+            return static_cast<int>(both);
+        };
+        return _mm256_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]),
+                                 pair(at[5]), pair(at[6]), pair(at[7]));
     }
     // The texels at two rows of taps as 16-bit lanes, each half holding its
     // four pixels of the upper row, then of the lower. One by one: a 32-bit
