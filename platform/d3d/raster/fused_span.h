@@ -204,15 +204,12 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
     const Triangle &t = *d.triangle;
     const FusedPlan &plan = *d.plan;
     constexpr bool kAlpha = B == Blending::Overlay;
-    // The starts of the planes this state reads (the first kUsed of them).
-    constexpr int kUsed = T != Texturing::None ? kPlanes
-                          : Specular           ? kPlaneAttributes + kSB + 1
-                                               : kPlaneAttributes + kA + 1;
-    alignas(16) float base[kUsed];
+    // The planes this state reads, each started at the span's first pixel.
     const double across = x - t.x0, down = y - t.y0;
-    for (int p = 0; p < kUsed; ++p)
-        base[p] = PlaneStart(t.at0[p], t.dx[p], t.dy[p], across, down);
-    const auto plane = [&](int p) { return LanePlane{Lanes::Set(base[p]), Lanes::Set(t.step[p])}; };
+    const auto plane = [&](int p) {
+        return LanePlane{Lanes::Set(PlaneStart(t.at0[p], t.dx[p], t.dy[p], across, down)),
+                         Lanes::Set(t.step[p])};
+    };
     const auto attribute = [&](int k) { return plane(kPlaneAttributes + k); };
     const LanePlane r = attribute(kR), g = attribute(kG), b = attribute(kB);
     LanePlane a{}, sr{}, sg{}, sb{}, u{}, v{}, z{}, rhw{};
