@@ -54,15 +54,6 @@ int ClipAgainst(const Vertex *in, int count, bool useX, float sign, Vertex *out)
 
 } // namespace
 
-bool ValidVertex(const Vertex &v) {
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
-           v.rhw > 0 && std::isfinite(v.tu) && std::isfinite(v.tv);
-}
-
-bool InsideGuardBand(const Vertex &v) {
-    return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand;
-}
-
 int ClipToGuardBand(const Vertex &v0, const Vertex &v1, const Vertex &v2,
                     Vertex polygon[kClipMax]) {
     Vertex scratch[kClipMax];

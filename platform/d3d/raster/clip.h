@@ -3,6 +3,8 @@
 
 #include "platform/d3d/raster/raster_types.h"
 
+#include <cmath>
+
 namespace platform::d3d::raster {
 
 // Half-width of the square (in pixels, around the origin) that setup accepts.
@@ -10,9 +12,15 @@ constexpr float kGuardBand = 8192.0f;
 // A triangle clipped by four lines has at most seven corners.
 constexpr int kClipMax = 8;
 
-// Finite coordinates and a positive rhw.
-bool ValidVertex(const Vertex &v);
-bool InsideGuardBand(const Vertex &v);
+// Finite coordinates and a positive rhw. Inline: every corner of every
+// triangle passes here.
+inline bool ValidVertex(const Vertex &v) {
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z) && std::isfinite(v.rhw) &&
+           v.rhw > 0 && std::isfinite(v.tu) && std::isfinite(v.tv);
+}
+inline bool InsideGuardBand(const Vertex &v) {
+    return std::fabs(v.x) <= kGuardBand && std::fabs(v.y) <= kGuardBand;
+}
 
 // The triangle cut to the guard band as a convex polygon; returns its corner
 // count (fewer than 3: nothing left).
