@@ -103,20 +103,20 @@ struct Lanes {
         };
         return _mm_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
     }
+    // The texels at one row of taps as 16-bit lanes, the four twice (where
+    // the bilinear filter has its second row).
+    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+        alignas(16) int32_t at[4];
+        _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
+        return GatherWords8(texels, at, at);
+    }
     // The texels at two rows of taps as 16-bit lanes: the upper row's four,
     // then the lower row's.
     static I GatherWords(const uint16_t *texels, I upper, I lower) {
         alignas(16) int32_t at[8];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), upper);
         _mm_store_si128(reinterpret_cast<__m128i *>(at + 4), lower);
-        __m128i words = _mm_cvtsi32_si128(texels[at[0]]);
-        words = _mm_insert_epi16(words, texels[at[1]], 1);
-        words = _mm_insert_epi16(words, texels[at[2]], 2);
-        words = _mm_insert_epi16(words, texels[at[3]], 3);
-        words = _mm_insert_epi16(words, texels[at[4]], 4);
-        words = _mm_insert_epi16(words, texels[at[5]], 5);
-        words = _mm_insert_epi16(words, texels[at[6]], 6);
-        return _mm_insert_epi16(words, texels[at[7]], 7);
+        return GatherWords8(texels, at, at + 4);
     }
 };
 

@@ -106,6 +106,14 @@ struct Lanes {
         return _mm256_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]),
                                  pair(at[5]), pair(at[6]), pair(at[7]));
     }
+    // The texels at one row of taps as 16-bit lanes, each half holding its
+    // four twice (where the bilinear filter has its second row).
+    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+        alignas(32) int32_t at[8];
+        _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
+        const __m128i words = GatherWords8(texels, at, at + 4);
+        return _mm256_set_m128i(_mm_unpackhi_epi64(words, words), _mm_unpacklo_epi64(words, words));
+    }
     // The texels at two rows of taps as 16-bit lanes, each half holding its
     // four pixels of the upper row, then of the lower. One by one: a 32-bit
     // gather could read past the texture's last texel.
@@ -113,17 +121,8 @@ struct Lanes {
         alignas(32) int32_t at[16];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), upper);
         _mm256_store_si256(reinterpret_cast<__m256i *>(at + 8), lower);
-        const auto half = [&](const int32_t *up, const int32_t *down) {
-            __m128i words = _mm_cvtsi32_si128(texels[up[0]]);
-            words = _mm_insert_epi16(words, texels[up[1]], 1);
-            words = _mm_insert_epi16(words, texels[up[2]], 2);
-            words = _mm_insert_epi16(words, texels[up[3]], 3);
-            words = _mm_insert_epi16(words, texels[down[0]], 4);
-            words = _mm_insert_epi16(words, texels[down[1]], 5);
-            words = _mm_insert_epi16(words, texels[down[2]], 6);
-            return _mm_insert_epi16(words, texels[down[3]], 7);
-        };
-        return _mm256_set_m128i(half(at + 4, at + 12), half(at, at + 8));
+        return _mm256_set_m128i(GatherWords8(texels, at + 4, at + 12),
+                                GatherWords8(texels, at, at + 8));
     }
 };
 

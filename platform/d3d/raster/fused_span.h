@@ -155,7 +155,7 @@ __attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &
     // The words of the taps in the texture, per pixel.
     const I upperLeft = Lanes::Add32(top, left);
     if constexpr (T == Texturing::Point) {
-        const I taps = Lanes::GatherWords(texels, upperLeft, upperLeft); // one row twice
+        const I taps = Lanes::GatherWordsTwice(texels, upperLeft);
         const auto channel = [&](const ChannelWideningLanes &c) {
             return Lanes::LowWordsToFloats(WidenChannel(taps, c));
         };

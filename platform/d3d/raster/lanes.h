@@ -16,6 +16,19 @@ constexpr int LaneCount(int n) {
 }
 static_assert(kSpanMax % 4 == 0, "span arrays must hold whole groups of four");
 
+// The 16-bit words at p[first[0..3]], then at p[second[0..3]], in the eight
+// 16-bit lanes of a register: the texel gathers of the span shaders.
+inline __m128i GatherWords8(const uint16_t *p, const int32_t *first, const int32_t *second) {
+    __m128i words = _mm_cvtsi32_si128(p[first[0]]);
+    words = _mm_insert_epi16(words, p[first[1]], 1);
+    words = _mm_insert_epi16(words, p[first[2]], 2);
+    words = _mm_insert_epi16(words, p[first[3]], 3);
+    words = _mm_insert_epi16(words, p[second[0]], 4);
+    words = _mm_insert_epi16(words, p[second[1]], 5);
+    words = _mm_insert_epi16(words, p[second[2]], 6);
+    return _mm_insert_epi16(words, p[second[3]], 7);
+}
+
 // std::min(high, std::max(low, v)) per lane.
 inline __m128 ClampLanes(__m128 v, __m128 low, __m128 high) {
     return _mm_min_ps(_mm_max_ps(v, low), high);
