@@ -182,9 +182,11 @@ struct DrawQueue {
     int parts = 1;
 };
 
+// Never destroyed: a surface released while the program's statics are torn
+// down still finishes (an empty) queue.
 DrawQueue &Queue() {
-    static DrawQueue queue;
-    return queue;
+    static DrawQueue *queue = new DrawQueue;
+    return *queue;
 }
 
 // Whether any band of rows [top, bottom) belongs to `part` of `parts`.
