@@ -73,17 +73,17 @@ struct Lanes {
     }
     static I Broadcast(__m128i a) { return a; }
 
-    static I LoadPixels(const uint32_t *p) {
+    // 32-bit pixels or depth words; 16-bit depth words widened to lanes and
+    // back.
+    static I Load(const uint32_t *p) {
         return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p));
     }
-    static void StorePixels(uint32_t *p, I a) {
-        _mm_storeu_si128(reinterpret_cast<__m128i *>(p), a);
-    }
-    static I LoadWords(const uint16_t *p) {
+    static void Store(uint32_t *p, I a) { _mm_storeu_si128(reinterpret_cast<__m128i *>(p), a); }
+    static I Load(const uint16_t *p) {
         return _mm_unpacklo_epi16(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(p)),
                                   _mm_setzero_si128());
     }
-    static void StoreWords(uint16_t *p, I a) {
+    static void Store(uint16_t *p, I a) {
         // Lanes hold 0..0xFFFF: shifted into the signed range, packed, shifted back.
         const __m128i bias = _mm_set1_epi32(0x8000);
         const __m128i packed = _mm_xor_si128(
@@ -96,12 +96,8 @@ struct Lanes {
     static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
-        const auto pair = [&](int32_t tap) {
-            uint32_t both;
-            std::memcpy(&both, texels + tap, sizeof(both));
-            return static_cast<int>(both);
-        };
-        return _mm_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]));
+        return _mm_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
+                              TexelPair(texels, at[2]), TexelPair(texels, at[3]));
     }
     // The texels at one row of taps as 16-bit lanes, the four twice (where
     // the bilinear filter has its second row).

@@ -78,33 +78,31 @@ struct Lanes {
     }
     static I Broadcast(__m128i a) { return _mm256_broadcastsi128_si256(a); }
 
-    static I LoadPixels(const uint32_t *p) {
+    // 32-bit pixels or depth words; 16-bit depth words widened to lanes and
+    // back.
+    static I Load(const uint32_t *p) {
         return _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));
     }
-    static void StorePixels(uint32_t *p, I a) {
-        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), a);
-    }
-    static I LoadWords(const uint16_t *p) {
+    static void Store(uint32_t *p, I a) { _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), a); }
+    static I Load(const uint16_t *p) {
         return _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i *>(p)));
     }
-    static void StoreWords(uint16_t *p, I a) {
+    static void Store(uint16_t *p, I a) {
         // Lanes hold 0..0xFFFF, which unsigned saturation keeps.
         const __m128i words =
             _mm_packus_epi32(_mm256_castsi256_si128(a), _mm256_extracti128_si256(a, 1));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), words);
     }
-    // A tap and its right neighbour per lane, in one gather (both lie in
-    // the texture: the caller has checked that no tap is a row's last).
+    // A tap and its right neighbour per lane (both lie in the texture: the
+    // caller has checked that no tap is a row's last), loaded one by one: an
+    // AVX2 gather is no faster.
     static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
-        const auto pair = [&](int32_t tap) {
-            uint32_t both;
-            std::memcpy(&both, texels + tap, sizeof(both));
-            return static_cast<int>(both);
-        };
-        return _mm256_setr_epi32(pair(at[0]), pair(at[1]), pair(at[2]), pair(at[3]), pair(at[4]),
-                                 pair(at[5]), pair(at[6]), pair(at[7]));
+        return _mm256_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
+                                 TexelPair(texels, at[2]), TexelPair(texels, at[3]),
+                                 TexelPair(texels, at[4]), TexelPair(texels, at[5]),
+                                 TexelPair(texels, at[6]), TexelPair(texels, at[7]));
     }
     // The texels at one row of taps as 16-bit lanes, each half holding its
     // four twice (where the bilinear filter has its second row).

@@ -16,50 +16,31 @@ constexpr int kLanes = Lanes::kCount;
 
 enum class Texturing { None, Point, Bilinear };
 
-// kLanes 32-bit lanes from `n` (1..kLanes) elements at p; the missing lanes
-// read 0.
-inline I LoadPixels(const uint32_t *p, int n) {
-    if (n == kLanes)
-        return Lanes::LoadPixels(p);
-    alignas(32) uint32_t lanes[kLanes] = {};
-    std::memcpy(lanes, p, static_cast<size_t>(n) * sizeof(uint32_t));
-    return Lanes::LoadPixels(lanes);
-}
-
 inline I Merge(I value, I stored, I live) {
     return Lanes::Or(Lanes::And(live, value), Lanes::AndNot(live, stored));
 }
 
-// The live lanes of `value` into p, the others left as `stored` (what
-// LoadPixels read there).
-inline void StorePixels(uint32_t *p, int n, I value, I stored, I live) {
-    const I merged = Merge(value, stored, live);
-    if (n == kLanes) {
-        Lanes::StorePixels(p, merged);
-        return;
-    }
-    alignas(32) uint32_t lanes[kLanes];
-    Lanes::StorePixels(lanes, merged);
-    std::memcpy(p, lanes, static_cast<size_t>(n) * sizeof(uint32_t));
+// kLanes 32-bit lanes from `n` (1..kLanes) elements at p: 32-bit pixels or
+// depth words, or 16-bit depth words widened; the missing lanes read 0.
+template <typename Element> I Load(const Element *p, int n) {
+    if (n == kLanes)
+        return Lanes::Load(p);
+    alignas(32) Element part[kLanes] = {};
+    std::memcpy(part, p, static_cast<size_t>(n) * sizeof(Element));
+    return Lanes::Load(part);
 }
 
-// 16-bit words widened to 32-bit lanes, and back.
-inline I LoadWords(const uint16_t *p, int n) {
-    if (n == kLanes)
-        return Lanes::LoadWords(p);
-    alignas(32) uint16_t part[kLanes] = {};
-    std::memcpy(part, p, static_cast<size_t>(n) * sizeof(uint16_t));
-    return Lanes::LoadWords(part);
-}
-inline void StoreWords(uint16_t *p, int n, I value, I stored, I live) {
+// The live lanes of `value` into p, the others left as `stored` (what Load
+// read there).
+template <typename Element> void Store(Element *p, int n, I value, I stored, I live) {
     const I merged = Merge(value, stored, live);
     if (n == kLanes) {
-        Lanes::StoreWords(p, merged);
+        Lanes::Store(p, merged);
         return;
     }
-    alignas(32) uint16_t part[kLanes];
-    Lanes::StoreWords(part, merged);
-    std::memcpy(p, part, static_cast<size_t>(n) * sizeof(uint16_t));
+    alignas(32) Element part[kLanes];
+    Lanes::Store(part, merged);
+    std::memcpy(p, part, static_cast<size_t>(n) * sizeof(Element));
 }
 
 // Where the incoming depth passes the z function against the stored one
@@ -269,9 +250,9 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
             incoming = Lanes::Truncate(
                 Lanes::Add(Lanes::Mul(clamped, Lanes::Set(plan.depthScale)), Lanes::Set(0.5f)));
             if (plan.depth->bytesPerPixel == 2)
-                storedDepth = LoadWords(reinterpret_cast<uint16_t *>(depthRow) + x + i, n);
+                storedDepth = Load(reinterpret_cast<uint16_t *>(depthRow) + x + i, n);
             else
-                storedDepth = LoadPixels(reinterpret_cast<uint32_t *>(depthRow) + x + i, n);
+                storedDepth = Load(reinterpret_cast<uint32_t *>(depthRow) + x + i, n);
             const I stored = Lanes::ShiftRight32By(Lanes::And(storedDepth, zMask), shift);
             live = Lanes::And(live, DepthPasses(plan.zFunc, incoming, stored));
             if (!Lanes::Any(live))
@@ -312,15 +293,13 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
             const I word =
                 Lanes::Or(Lanes::AndNot(zMask, storedDepth), Lanes::ShiftLeft32By(incoming, shift));
             if (plan.depth->bytesPerPixel == 2)
-                StoreWords(reinterpret_cast<uint16_t *>(depthRow) + x + i, n, word, storedDepth,
-                           live);
+                Store(reinterpret_cast<uint16_t *>(depthRow) + x + i, n, word, storedDepth, live);
             else
-                StorePixels(reinterpret_cast<uint32_t *>(depthRow) + x + i, n, word, storedDepth,
-                            live);
+                Store(reinterpret_cast<uint32_t *>(depthRow) + x + i, n, word, storedDepth, live);
         }
 
         // blending with the target (opaque: it has no alpha), then output.
-        const I stored = LoadPixels(pixels + i, n);
+        const I stored = Load(pixels + i, n);
         if constexpr (B != Blending::None) {
             const ChannelLanes destination = Unpack(stored);
             if constexpr (B == Blending::Additive) {
@@ -341,7 +320,7 @@ void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
         const I argb =
             Lanes::Or(Lanes::ShiftLeft32(RoundLanes(red), 16),
                       Lanes::Or(Lanes::ShiftLeft32(RoundLanes(green), 8), RoundLanes(blue)));
-        StorePixels(pixels + i, n, argb, stored, live);
+        Store(pixels + i, n, argb, stored, live);
     }
 }
 

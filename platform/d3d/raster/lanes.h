@@ -8,6 +8,8 @@
 
 #include <emmintrin.h>
 
+#include <cstring>
+
 namespace platform::d3d::raster {
 
 // Lanes rounded up to a whole group of four; the span arrays hold kSpanMax.
@@ -15,6 +17,14 @@ constexpr int LaneCount(int n) {
     return (n + 3) & ~3;
 }
 static_assert(kSpanMax % 4 == 0, "span arrays must hold whole groups of four");
+
+// The 32-bit word at p + tap: a texel and its right neighbour, the texel in
+// the low half.
+inline int TexelPair(const uint16_t *p, int32_t tap) {
+    uint32_t both;
+    std::memcpy(&both, p + tap, sizeof(both));
+    return static_cast<int>(both);
+}
 
 // The 16-bit words at p[first[0..3]], then at p[second[0..3]], in the eight
 // 16-bit lanes of a register: the texel gathers of the span shaders.
