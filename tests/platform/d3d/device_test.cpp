@@ -104,24 +104,39 @@ TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
 // Flat shading takes each triangle's colours from its first vertex: vertex i
 // of a strip's triangle i, vertex i + 1 of a fan's.
 TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
+    struct Case {
+        const char *name;
+        D3DPRIMITIVETYPE type;
+        D3DTLVERTEX vertices[4];
+        POINT inFirst, inSecond; // a pixel of each triangle
+    };
+    const Case cases[] = {
+        {"strip",
+         D3DPT_TRIANGLESTRIP,
+         {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFF00FF00), Vertex(0, 32, 0xFF0000FF),
+          Vertex(32, 32, 0xFFFFFFFF)},
+         {4, 4},
+         {28, 28}},
+        {"fan",
+         D3DPT_TRIANGLEFAN,
+         {Vertex(0, 0, 0xFFFFFFFF), Vertex(32, 0, 0xFFFF0000), Vertex(32, 32, 0xFF00FF00),
+          Vertex(0, 32, 0xFF0000FF)},
+         {28, 4},
+         {4, 28}},
+    };
     CreateDevice(Rgb565());
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFF00FF00),
-                            Vertex(0, 32, 0xFF0000FF), Vertex(32, 32, 0xFFFFFFFF)};
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, strip, 4, 0), D3D_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
-    EXPECT_EQ(PixelAt(target_, 4, 4), 0xF800u) << "strip triangle 0: vertex 0";
-    EXPECT_EQ(PixelAt(target_, 28, 28), 0x07E0u) << "strip triangle 1: vertex 1";
-
-    ASSERT_EQ(device_->BeginScene(), D3D_OK);
-    D3DTLVERTEX fan[4] = {Vertex(0, 0, 0xFFFFFFFF), Vertex(32, 0, 0xFFFF0000),
-                          Vertex(32, 32, 0xFF00FF00), Vertex(0, 32, 0xFF0000FF)};
-    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLEFAN, D3DFVF_TLVERTEX, fan, 4, 0), D3D_OK);
-    ASSERT_EQ(device_->EndScene(), D3D_OK);
-    EXPECT_EQ(PixelAt(target_, 28, 4), 0xF800u) << "fan triangle 0: vertex 1";
-    EXPECT_EQ(PixelAt(target_, 4, 28), 0x07E0u) << "fan triangle 1: vertex 2";
+    for (const Case &c : cases) {
+        D3DTLVERTEX vertices[4];
+        std::memcpy(vertices, c.vertices, sizeof(vertices));
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitive(c.type, D3DFVF_TLVERTEX, vertices, 4, 0), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        // Red for the first triangle, green for the second.
+        EXPECT_EQ(PixelAt(target_, c.inFirst.x, c.inFirst.y), 0xF800u) << c.name;
+        EXPECT_EQ(PixelAt(target_, c.inSecond.x, c.inSecond.y), 0x07E0u) << c.name;
+    }
 }
 
 TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
