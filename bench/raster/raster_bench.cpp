@@ -5,6 +5,7 @@
 // 800 triangles in 164 strips; a text window of 300 small 4444-textured
 // blended quads; the blit to the primary. 921 draw calls.
 #include "platform/testing/test_api.h"
+#include "tests/support/software_device.h"
 
 #include <benchmark/benchmark.h>
 #include <d3d.h>
@@ -16,18 +17,6 @@
 namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
-
-DDPIXELFORMAT Rgb(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof(f);
-    f.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    f.dwRGBBitCount = bits;
-    f.dwRBitMask = r;
-    f.dwGBitMask = g;
-    f.dwBBitMask = b;
-    f.dwRGBAlphaBitMask = a;
-    return f;
-}
 
 D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOLOR specular,
                    float u, float v) {
@@ -43,29 +32,14 @@ D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOL
     return t;
 }
 
-struct Frame {
-    IDirectDraw7 *directDraw = nullptr;
-    IDirect3D7 *direct3D = nullptr;
-    IDirectDrawSurface7 *primary = nullptr, *back = nullptr, *zBuffer = nullptr;
+// The device, target and z-buffer come from the rendering tests' set-up.
+struct Frame : test_support::SoftwareDevice {
+    IDirectDrawSurface7 *primary = nullptr;
     IDirectDrawSurface7 *floor = nullptr, *wall = nullptr, *font = nullptr;
-    IDirect3DDevice7 *device = nullptr;
     IDirect3DVertexBuffer7 *water = nullptr, *meshes[5] = {};
     std::vector<WORD> waterIndices, meshIndices;
     std::vector<D3DTLVERTEX> text;
     bool ready = false;
-
-    IDirectDrawSurface7 *Surface(DWORD w, DWORD h, DWORD caps, const DDPIXELFORMAT *format) {
-        DDSURFACEDESC2 d{};
-        d.dwSize = sizeof(d);
-        d.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | (format ? DDSD_PIXELFORMAT : 0);
-        d.dwWidth = w;
-        d.dwHeight = h;
-        if (format)
-            d.ddpfPixelFormat = *format;
-        d.ddsCaps.dwCaps = caps;
-        IDirectDrawSurface7 *s = nullptr;
-        return directDraw->CreateSurface(&d, &s, nullptr) == DD_OK ? s : nullptr;
-    }
 
     static void FillTexture(IDirectDrawSurface7 *surface, uint16_t seed) {
         DDSURFACEDESC2 d{};
@@ -83,30 +57,20 @@ struct Frame {
 
     bool Build() {
         platform::test::Reset();
-        if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7,
-                               nullptr) != DD_OK ||
-            directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
-            directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) !=
-                DD_OK)
+        if (!CreateDevice(kWidth, kHeight, true))
             return false;
-        primary = Surface(0, 0, DDSCAPS_PRIMARYSURFACE, nullptr); // may be absent without a window
-        const DDPIXELFORMAT x8 = Rgb(32, 0xFF0000, 0xFF00, 0xFF);
-        back = Surface(kWidth, kHeight,
-                       DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, &x8);
-        DDPIXELFORMAT z{};
-        z.dwSize = sizeof(z);
-        z.dwFlags = DDPF_ZBUFFER;
-        z.dwZBufferBitDepth = 16;
-        z.dwZBitMask = 0xFFFF;
-        zBuffer = Surface(kWidth, kHeight, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, &z);
-        if (!back || !zBuffer || back->AddAttachedSurface(zBuffer) != DD_OK ||
-            direct3D->CreateDevice(IID_IDirect3DRGBDevice, back, &device) != D3D_OK)
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS;
+        desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+        if (directDraw->CreateSurface(&desc, &primary, nullptr) != DD_OK)
             return false;
-        const DDPIXELFORMAT r565 = Rgb(16, 0xF800, 0x07E0, 0x001F);
-        const DDPIXELFORMAT a4444 = Rgb(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
-        floor = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &r565);
-        wall = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &r565);
-        font = Surface(256, 256, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &a4444);
+        const DDPIXELFORMAT r565 = test_support::RgbFormat(16, 0xF800, 0x07E0, 0x001F);
+        const DDPIXELFORMAT a4444 = test_support::RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
+        const DWORD texture = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+        floor = CreateSurface(256, 256, texture, r565);
+        wall = CreateSurface(256, 256, texture, r565);
+        font = CreateSurface(256, 256, texture, a4444);
         if (!floor || !wall || !font)
             return false;
         FillTexture(floor, 0x1234);
@@ -243,8 +207,11 @@ struct Frame {
         device->SetRenderState(D3DRENDERSTATE_ZENABLE, TRUE);
         device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, FALSE);
         device->EndScene();
+        // Into a window-sized corner of the desktop, as a windowed program
+        // blits into its client area.
+        RECT client = {0, 0, kWidth, kHeight};
         if (primary)
-            primary->Blt(nullptr, back, nullptr, DDBLT_WAIT, nullptr);
+            primary->Blt(&client, target, nullptr, DDBLT_WAIT, nullptr);
     }
 };
 

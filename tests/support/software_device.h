@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/testing/test_api.h"
+#include "tests/support/pixel_formats.h"
 
 #include <d3d.h>
 
@@ -35,33 +36,15 @@ struct SoftwareDevice {
             directDraw->QueryInterface(IID_IDirect3D7, reinterpret_cast<LPVOID *>(&direct3D)) !=
                 DD_OK)
             return false;
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-        desc.ddpfPixelFormat.dwFlags = DDPF_RGB;
-        desc.ddpfPixelFormat.dwRGBBitCount = 32;
-        desc.ddpfPixelFormat.dwRBitMask = 0xFF0000;
-        desc.ddpfPixelFormat.dwGBitMask = 0xFF00;
-        desc.ddpfPixelFormat.dwBBitMask = 0xFF;
-        desc.ddsCaps.dwCaps = DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY;
-        if (directDraw->CreateSurface(&desc, &target, nullptr) != DD_OK)
+        target = CreateSurface(width, height,
+                               DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY,
+                               RgbFormat(32, 0xFF0000, 0xFF00, 0xFF));
+        if (target == nullptr)
             return false;
         if (withZBuffer) {
-            DDSURFACEDESC2 zDesc{};
-            zDesc.dwSize = sizeof(zDesc);
-            zDesc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-            zDesc.dwWidth = width;
-            zDesc.dwHeight = height;
-            zDesc.ddpfPixelFormat.dwSize = sizeof(DDPIXELFORMAT);
-            zDesc.ddpfPixelFormat.dwFlags = DDPF_ZBUFFER;
-            zDesc.ddpfPixelFormat.dwZBufferBitDepth = 16;
-            zDesc.ddpfPixelFormat.dwZBitMask = 0xFFFF;
-            zDesc.ddsCaps.dwCaps = DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY;
-            if (directDraw->CreateSurface(&zDesc, &zBuffer, nullptr) != DD_OK ||
-                target->AddAttachedSurface(zBuffer) != DD_OK)
+            zBuffer = CreateSurface(width, height, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY,
+                                    DepthFormat(16, 0xFFFF));
+            if (zBuffer == nullptr || target->AddAttachedSurface(zBuffer) != DD_OK)
                 return false;
         }
         if (direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &device) != D3D_OK)
@@ -69,6 +52,21 @@ struct SoftwareDevice {
         D3DVIEWPORT7 viewport = {0, 0, width, height, 0.0f, 1.0f};
         device->SetViewport(&viewport);
         return true;
+    }
+
+    // A surface of this size, capabilities and format from directDraw; null
+    // when refused.
+    IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps,
+                                       const DDPIXELFORMAT &format) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+        desc.dwWidth = width;
+        desc.dwHeight = height;
+        desc.ddpfPixelFormat = format;
+        desc.ddsCaps.dwCaps = caps;
+        IDirectDrawSurface7 *surface = nullptr;
+        return directDraw->CreateSurface(&desc, &surface, nullptr) == DD_OK ? surface : nullptr;
     }
 
     // Releases what CreateDevice made, the device first.

@@ -4,6 +4,7 @@
 
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
 #include "tests/textures/bitmap_files.h"
 #include "textures/textures.h"
@@ -18,17 +19,7 @@
 
 namespace texture_test {
 
-inline DDPIXELFORMAT RgbFormat(DWORD bits, DWORD r, DWORD g, DWORD b, DWORD a = 0) {
-    DDPIXELFORMAT f{};
-    f.dwSize = sizeof(f);
-    f.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    f.dwRGBBitCount = bits;
-    f.dwRBitMask = r;
-    f.dwGBitMask = g;
-    f.dwBBitMask = b;
-    f.dwRGBAlphaBitMask = a;
-    return f;
-}
+using test_support::RgbFormat;
 
 inline DDPIXELFORMAT X1R5G5B5() {
     return RgbFormat(16, 0x7C00, 0x03E0, 0x001F);

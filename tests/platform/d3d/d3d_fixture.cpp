@@ -4,29 +4,6 @@
 
 namespace d3d_test {
 
-DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
-
-DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
-    format.dwZBufferBitDepth = bits;
-    format.dwStencilBitDepth = stencilMask ? 8 : 0;
-    format.dwZBitMask = zMask;
-    format.dwStencilBitMask = stencilMask;
-    return format;
-}
-
 void Direct3DTest::SetUp() {
     platform::test::Reset();
     UseMachine({platform::DriverProfile{}});

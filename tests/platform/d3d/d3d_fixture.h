@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/testing/test_api.h"
+#include "tests/support/pixel_formats.h"
 
 #include <d3d.h>
 #include <gtest/gtest.h>
@@ -12,8 +13,8 @@
 
 namespace d3d_test {
 
-DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0);
-DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask = 0);
+using test_support::DepthFormat;
+using test_support::RgbFormat;
 inline DDPIXELFORMAT Rgb565() {
     return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
 }
