@@ -166,8 +166,8 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
         for (int k = 0; k < kU; ++k) {
             if (!needs.Wants(k))
                 continue;
-            const double value = flatValues[kPlaneAttributes + k];
             const int p = kPlaneAttributes + k;
+            const double value = flatValues[p];
             t.at0[p] = value * rhw.at0;
             t.dx[p] = value * rhw.dx;
             t.dy[p] = value * rhw.dy;
