@@ -202,24 +202,41 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
     plan->minLinear = stage.minFilter != D3DTFN_POINT;
     plan->magLinear = stage.magFilter != D3DTFG_POINT;
     const FusedChoice choice{textured, state.specularEnable, depth, blending};
-    if (FusedLanes() != 8 || !PickWideShaders(choice, plan->shaders))
+    const int lanes = FusedLanes();
+    if (lanes < 8 || !PickEightLaneShaders(choice, plan->shaders))
         PickShaders(choice, plan->shaders);
+    if (lanes < 16 || !PickSixteenLaneShaders(choice, plan->wideTriangleShaders))
+        std::memcpy(plan->wideTriangleShaders, plan->shaders, sizeof(plan->shaders));
     return true;
 }
 
 namespace {
 
-bool WideShadersAvailable() {
+bool Available(int lanes) {
     FusedChoice probe{};
     SpanShader shaders[2][2];
-    return PickWideShaders(probe, shaders);
+    switch (lanes) {
+    case 4:
+        return true;
+    case 8:
+        return PickEightLaneShaders(probe, shaders);
+    case 16:
+        return PickEightLaneShaders(probe, shaders) && PickSixteenLaneShaders(probe, shaders);
+    default:
+        return false;
+    }
 }
 
 int &LaneSetting() {
     static int lanes = [] {
         const char *setting = std::getenv("BOBLING_RASTER_LANES");
-        const bool narrow = setting && std::atoi(setting) == 4;
-        return !narrow && WideShadersAvailable() ? 8 : 4;
+        if (setting && Available(std::atoi(setting)))
+            return std::atoi(setting);
+        for (int widest : {16, 8}) {
+            if (Available(widest))
+                return widest;
+        }
+        return 4;
     }();
     return lanes;
 }
@@ -231,7 +248,8 @@ int FusedLanes() {
 }
 
 int SetFusedLanes(int lanes) {
-    LaneSetting() = lanes == 8 && WideShadersAvailable() ? 8 : 4;
+    if (Available(lanes))
+        LaneSetting() = lanes;
     return LaneSetting();
 }
 
@@ -239,7 +257,8 @@ SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTria
     fused->plan = &plan;
     fused->triangle = &triangle;
     const bool linear = triangle.minifying ? plan.minLinear : plan.magLinear;
-    return plan.shaders[linear][triangle.perspective];
+    const bool wide = triangle.right - triangle.left >= kWideTriangle;
+    return (wide ? plan.wideTriangleShaders : plan.shaders)[linear][triangle.perspective];
 }
 
 } // namespace platform::d3d::raster

@@ -128,7 +128,7 @@ struct Lanes {
 
 } // namespace
 
-bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+bool PickEightLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2"))
         return false;
@@ -138,7 +138,7 @@ bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
 
 #else
 
-bool PickWideShaders(const FusedChoice &, SpanShader[2][2]) {
+bool PickEightLaneShaders(const FusedChoice &, SpanShader[2][2]) {
     return false;
 }
 

@@ -1,14 +1,15 @@
 // The fused span shaders, written once over a lane width: the file that
 // includes this one defines `Lanes` first (four lanes of SSE2 in fused.cpp,
-// eight of AVX2 in fused_avx2.cpp, each compiled for its instruction set)
-// and includes it inside an unnamed namespace, so that the two builds never
-// meet at link time. Each step is the general stage's arithmetic, operation
-// for operation, so the pixels are the same at either width.
+// eight of AVX2 in fused_avx2.cpp, sixteen of AVX-512 in fused_avx512.cpp,
+// each compiled for its instruction set) and includes it inside an unnamed
+// namespace, so that the builds never meet at link time. Each step is the
+// general stage's arithmetic, operation for operation, so the pixels are the
+// same at every width.
 //
 // Lanes gives: F (float lanes), I (32-bit or 16-bit integer lanes), kCount,
 // and the operations used below. Operations on 16-bit lanes work within each
-// 128-bit half, like the SSE2 ones, so the bilinear filter keeps a half's
-// four pixels together at either width.
+// 128-bit part, like the SSE2 ones, so the bilinear filter keeps a part's
+// four pixels together at every width.
 
 using F = Lanes::F;
 using I = Lanes::I;

@@ -226,22 +226,30 @@ struct FusedPlan {
     TexelAlpha texelAlpha = TexelAlpha::Diffuse;
     bool minLinear = false, magLinear = false;
     SpanShader shaders[2][2] = {}; // by [bilinear][perspective]
+    // The same for triangles at least kWideTriangle pixels wide: sixteen
+    // lanes where the processor has them, otherwise the shaders above.
+    SpanShader wideTriangleShaders[2][2] = {};
 };
+// Narrower triangles keep to eight lanes: their rows seldom fill sixteen.
+constexpr int kWideTriangle = 32;
 struct FusedTriangle {
     const FusedPlan *plan = nullptr;
     const Triangle *triangle = nullptr;
 };
 // Whether the state takes the fused shaders; fills `plan` when it does.
 bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *plan);
-// The fused shaders work on 4 pixels at a time (SSE2) or, where the
-// processor has AVX2, on 8; the widest is the default and
-// BOBLING_RASTER_LANES=4 keeps them at 4. The pixels are the same.
+// The fused shaders work on 4 pixels at a time (SSE2), on 8 where the
+// processor has AVX2 and, for wide triangles, on 16 where it has AVX-512.
+// The widest the processor has is the default; BOBLING_RASTER_LANES=4 or 8
+// keeps them narrower. The pixels are the same.
 int FusedLanes();
-// Sets the width (4, or 8 where available); answers the width now in use.
+// Sets the widest width (4, 8 or 16) when the processor has it; answers the
+// width now in use.
 int SetFusedLanes(int lanes);
-// The 8-lane table (fused_avx2.cpp); false where it is not built or the
-// processor lacks AVX2.
-bool PickWideShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
+// The 8-lane table (fused_avx2.cpp) and the 16-lane one (fused_avx512.cpp);
+// false where they are not built or the processor lacks their instructions.
+bool PickEightLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
+bool PickSixteenLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
 // The shader for one triangle of the draw, with `fused` pointing at both.
 SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
 

@@ -3,7 +3,7 @@
 // (general; its red, green and blue follow the same arithmetic) over the same
 // picture and depth must leave the same colours and depth words, for every
 // combination of texturing, specular, depth use, blending and perspective the
-// fused shaders take, at either lane width.
+// fused shaders take, at every lane width.
 #include "platform/d3d/raster/stages.h"
 #include "raster_fixture.h"
 
@@ -60,7 +60,9 @@ void FillRandom(std::vector<uint8_t> &memory, std::mt19937 &random) {
         byte = static_cast<uint8_t>(random());
 }
 
-// At four lanes and, where the processor has AVX2, at eight.
+// At four lanes and, where the processor has them, at eight (AVX2) and at
+// sixteen (AVX-512, which the triangles at least kWideTriangle pixels wide
+// take; the narrower ones keep eight).
 class FusedShaders : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
@@ -147,7 +149,7 @@ TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Lanes, FusedShaders, ::testing::Values(4, 8));
+INSTANTIATE_TEST_SUITE_P(Lanes, FusedShaders, ::testing::Values(4, 8, 16));
 
 } // namespace
 } // namespace raster_test

@@ -1,0 +1,161 @@
+// The sixteen-lane (AVX-512) build of the fused span shaders, chosen at run
+// time for wide triangles where the processor has AVX-512 (F, BW, DQ, VL).
+// Everything below the target switch is compiled for AVX-512 and stays
+// inside this file, as in fused_avx2.cpp.
+#include "platform/d3d/raster/stages.h"
+
+#include <immintrin.h>
+
+#include <cstring>
+#include <initializer_list>
+
+// Not on Windows, for the stack alignment fused_avx2.cpp describes.
+#if defined(__x86_64__) && !defined(_WIN32)
+#define BOBLING_SIXTEEN_LANES 1
+#pragma GCC target("avx512f,avx512bw,avx512dq,avx512vl")
+// AVX-512 brings fused multiply-adds, whose single rounding would change
+// the pixels: every multiply and add stays as written.
+#pragma GCC optimize("fp-contract=off")
+// Some AVX-512 intrinsics start their result from an undefined register,
+// which GCC's uninitialised-use warnings take for a fault.
+#pragma GCC diagnostic ignored "-Wuninitialized"
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
+
+namespace platform::d3d::raster {
+
+#ifdef BOBLING_SIXTEEN_LANES
+namespace {
+
+struct Lanes {
+    static constexpr int kCount = 16;
+    using F = __m512;
+    using I = __m512i;
+
+    // Comparisons give masks; the shaders want them as lanes of all ones.
+    static F FromMask(__mmask16 m) { return _mm512_castsi512_ps(_mm512_movm_epi32(m)); }
+
+    static F Set(float v) { return _mm512_set1_ps(v); }
+    static F Zero() { return _mm512_setzero_ps(); }
+    static F Index() {
+        return _mm512_setr_ps(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    }
+    static F Add(F a, F b) { return _mm512_add_ps(a, b); }
+    static F Sub(F a, F b) { return _mm512_sub_ps(a, b); }
+    static F Mul(F a, F b) { return _mm512_mul_ps(a, b); }
+    static F Div(F a, F b) { return _mm512_div_ps(a, b); }
+    static F Min(F a, F b) { return _mm512_min_ps(a, b); }
+    static F Max(F a, F b) { return _mm512_max_ps(a, b); }
+    static F Less(F a, F b) { return FromMask(_mm512_cmp_ps_mask(a, b, _CMP_LT_OS)); }
+    static F Ordered(F a) { return FromMask(_mm512_cmp_ps_mask(a, a, _CMP_ORD_Q)); }
+    static F And(F a, F b) { return _mm512_and_ps(a, b); }
+    static F ToFloat(I a) { return _mm512_cvtepi32_ps(a); }
+    static I Truncate(F a) { return _mm512_cvttps_epi32(a); }
+    static I Bits(F a) { return _mm512_castps_si512(a); }
+
+    static I Set32(int v) { return _mm512_set1_epi32(v); }
+    static I Zero32() { return _mm512_setzero_si512(); }
+    static I And(I a, I b) { return _mm512_and_si512(a, b); }
+    static I Or(I a, I b) { return _mm512_or_si512(a, b); }
+    static I AndNot(I a, I b) { return _mm512_andnot_si512(a, b); } // ~a & b
+    static I Xor(I a, I b) { return _mm512_xor_si512(a, b); }
+    static I Add32(I a, I b) { return _mm512_add_epi32(a, b); }
+    static I ShiftLeft32(I a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
+    static I ShiftRight32(I a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }
+    static I ShiftRightArithmetic32(I a, int n) {
+        return _mm512_srai_epi32(a, static_cast<unsigned>(n));
+    }
+    static I ShiftLeft32By(I a, __m128i n) { return _mm512_sll_epi32(a, n); }
+    static I ShiftRight32By(I a, __m128i n) { return _mm512_srl_epi32(a, n); }
+    static I ShiftRight16By(I a, __m128i n) { return _mm512_srl_epi16(a, n); }
+    static I Equal32(I a, I b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
+    static I Greater32(I a, I b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
+    static I MultiplyLow16(I a, I b) { return _mm512_mullo_epi16(a, b); }
+    static I MultiplyLow32(I lanes, uint32_t factor) {
+        return _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(factor)));
+    }
+    // The bilinear step as the eight-lane build makes it.
+    static I MixWeights(I f) { return _mm512_slli_epi16(f, 7); }
+    static I Mix(I a, I b, I f128) {
+        return _mm512_add_epi16(a, _mm512_mulhrs_epi16(_mm512_sub_epi16(b, a), f128));
+    }
+    static bool Any(I a) { return _mm512_test_epi32_mask(a, a) != 0; }
+    // Within each 128-bit quarter, like the four-lane operations.
+    static I Pack32(I a, I b) { return _mm512_packs_epi32(a, b); }
+    static I HighHalves(I a) { return _mm512_unpackhi_epi64(a, a); }
+    static F LowWordsToFloats(I words) {
+        return _mm512_cvtepi32_ps(_mm512_unpacklo_epi16(words, _mm512_setzero_si512()));
+    }
+    static I Broadcast(__m128i a) { return _mm512_broadcast_i32x4(a); }
+
+    static I Load(const uint32_t *p) { return _mm512_loadu_si512(p); }
+    static void Store(uint32_t *p, I a) { _mm512_storeu_si512(p, a); }
+    static I Load(const uint16_t *p) {
+        return _mm512_cvtepu16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(p)));
+    }
+    static void Store(uint16_t *p, I a) {
+        // Lanes hold 0..0xFFFF: their low words are the values.
+        _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm512_cvtepi32_epi16(a));
+    }
+    // A tap and its right neighbour per lane, loaded one by one, as the
+    // eight-lane build does.
+    static I GatherPairs(const uint16_t *texels, I taps) {
+        alignas(64) int32_t at[16];
+        _mm512_store_si512(at, taps);
+        return _mm512_setr_epi32(
+            TexelPair(texels, at[0]), TexelPair(texels, at[1]), TexelPair(texels, at[2]),
+            TexelPair(texels, at[3]), TexelPair(texels, at[4]), TexelPair(texels, at[5]),
+            TexelPair(texels, at[6]), TexelPair(texels, at[7]), TexelPair(texels, at[8]),
+            TexelPair(texels, at[9]), TexelPair(texels, at[10]), TexelPair(texels, at[11]),
+            TexelPair(texels, at[12]), TexelPair(texels, at[13]), TexelPair(texels, at[14]),
+            TexelPair(texels, at[15]));
+    }
+    // Four 128-bit parts, the first lowest.
+    static I Quarters(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {
+        return _mm512_inserti64x4(_mm512_castsi256_si512(_mm256_set_m128i(q1, q0)),
+                                  _mm256_set_m128i(q3, q2), 1);
+    }
+    // The texels at one row of taps as 16-bit lanes, each part holding its
+    // four twice (where the bilinear filter has its second row).
+    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+        alignas(64) int32_t at[16];
+        _mm512_store_si512(at, taps);
+        const __m128i low = GatherWords8(texels, at, at + 4),
+                      high = GatherWords8(texels, at + 8, at + 12);
+        return Quarters(_mm_unpacklo_epi64(low, low), _mm_unpackhi_epi64(low, low),
+                        _mm_unpacklo_epi64(high, high), _mm_unpackhi_epi64(high, high));
+    }
+    // The texels at two rows of taps as 16-bit lanes, each part holding its
+    // four pixels of the upper row, then of the lower.
+    static I GatherWords(const uint16_t *texels, I upper, I lower) {
+        alignas(64) int32_t at[32];
+        _mm512_store_si512(at, upper);
+        _mm512_store_si512(at + 16, lower);
+        return Quarters(GatherWords8(texels, at, at + 16), GatherWords8(texels, at + 4, at + 20),
+                        GatherWords8(texels, at + 8, at + 24),
+                        GatherWords8(texels, at + 12, at + 28));
+    }
+};
+
+#include "platform/d3d/raster/fused_span.h"
+
+} // namespace
+
+bool PickSixteenLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+    __builtin_cpu_init();
+    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
+        !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("avx512vl"))
+        return false;
+    PickShaders(choice, shaders);
+    return true;
+}
+
+#else
+
+bool PickSixteenLaneShaders(const FusedChoice &, SpanShader[2][2]) {
+    return false;
+}
+
+#endif
+
+} // namespace platform::d3d::raster
