@@ -93,7 +93,7 @@ struct Lanes {
     // The 32-bit words at texels + tap (a tap and its right neighbour) per
     // lane, loaded one by one into lanes (an array in between would stall
     // on its reload).
-    static I GatherPairs(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
         return _mm_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
@@ -101,7 +101,7 @@ struct Lanes {
     }
     // The texels at one row of taps as 16-bit lanes, the four twice (where
     // the bilinear filter has its second row).
-    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherWordsTwice(const uint16_t *texels, I taps) {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
         return GatherWords8(texels, at, at);
@@ -214,7 +214,7 @@ namespace {
 
 bool Available(int lanes) {
     FusedChoice probe{};
-    SpanShader shaders[2][2];
+    RowShader shaders[2][2];
     switch (lanes) {
     case 4:
         return true;
@@ -253,7 +253,7 @@ int SetFusedLanes(int lanes) {
     return LaneSetting();
 }
 
-SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused) {
+RowShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused) {
     fused->plan = &plan;
     fused->triangle = &triangle;
     const bool linear = triangle.minifying ? plan.minLinear : plan.magLinear;

@@ -96,7 +96,7 @@ struct Lanes {
     // A tap and its right neighbour per lane (both lie in the texture: the
     // caller has checked that no tap is a row's last), loaded one by one: an
     // AVX2 gather is no faster.
-    static I GatherPairs(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
         return _mm256_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
@@ -106,7 +106,7 @@ struct Lanes {
     }
     // The texels at one row of taps as 16-bit lanes, each half holding its
     // four twice (where the bilinear filter has its second row).
-    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherWordsTwice(const uint16_t *texels, I taps) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
         const __m128i words = GatherWords8(texels, at, at + 4);
@@ -128,7 +128,7 @@ struct Lanes {
 
 } // namespace
 
-bool PickEightLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+bool PickEightLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]) {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx2"))
         return false;
@@ -138,7 +138,7 @@ bool PickEightLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
 
 #else
 
-bool PickEightLaneShaders(const FusedChoice &, SpanShader[2][2]) {
+bool PickEightLaneShaders(const FusedChoice &, RowShader[2][2]) {
     return false;
 }
 

@@ -99,7 +99,7 @@ struct Lanes {
     }
     // A tap and its right neighbour per lane, loaded one by one, as the
     // eight-lane build does.
-    static I GatherPairs(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(64) int32_t at[16];
         _mm512_store_si512(at, taps);
         return _mm512_setr_epi32(
@@ -117,7 +117,7 @@ struct Lanes {
     }
     // The texels at one row of taps as 16-bit lanes, each part holding its
     // four twice (where the bilinear filter has its second row).
-    static I GatherWordsTwice(const uint16_t *texels, I taps) {
+    __attribute__((always_inline)) static I GatherWordsTwice(const uint16_t *texels, I taps) {
         alignas(64) int32_t at[16];
         _mm512_store_si512(at, taps);
         const __m128i low = GatherWords8(texels, at, at + 4),
@@ -141,7 +141,7 @@ struct Lanes {
 
 } // namespace
 
-bool PickSixteenLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+bool PickSixteenLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]) {
     __builtin_cpu_init();
     if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
         !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("avx512vl"))
@@ -152,7 +152,7 @@ bool PickSixteenLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2])
 
 #else
 
-bool PickSixteenLaneShaders(const FusedChoice &, SpanShader[2][2]) {
+bool PickSixteenLaneShaders(const FusedChoice &, RowShader[2][2]) {
     return false;
 }
 

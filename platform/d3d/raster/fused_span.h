@@ -180,158 +180,177 @@ struct LanePlane {
     F At(F index) const { return Lanes::Add(base, Lanes::Mul(step, index)); }
 };
 
-// One span (up to kSpanMax pixels of row y from x) through every stage.
+// The rows [top, bottom) of a triangle, from the walk at its row, each row's
+// covered pixels in spans of up to kSpanMax (as the general stages cut
+// them, so that every plane starts where theirs does) through every stage.
 template <Texturing T, bool Specular, DepthUse D, Blending B, bool Perspective>
-void ShadeFused(const FusedTriangle &d, int x, int y, int count) {
+void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int bottom) {
     const Triangle &t = *d.triangle;
     const FusedPlan &plan = *d.plan;
     constexpr bool kAlpha = B == Blending::Overlay;
-    // The planes this state reads, each started at the span's first pixel.
-    const double across = x - t.x0, down = y - t.y0;
-    const auto plane = [&](int p) {
-        return LanePlane{Lanes::Set(PlaneStart(t.at0[p], t.dx[p], t.dy[p], across, down)),
-                         Lanes::Set(t.step[p])};
-    };
-    const auto attribute = [&](int k) { return plane(kPlaneAttributes + k); };
-    const LanePlane r = attribute(kR), g = attribute(kG), b = attribute(kB);
-    LanePlane a{}, sr{}, sg{}, sb{}, u{}, v{}, z{}, rhw{};
-    if constexpr (kAlpha)
-        a = attribute(kA);
-    if constexpr (Specular) {
-        sr = attribute(kSR);
-        sg = attribute(kSG);
-        sb = attribute(kSB);
-    }
-    if constexpr (T != Texturing::None) {
-        u = attribute(kU);
-        v = attribute(kV);
-    }
-    if constexpr (D != DepthUse::None)
-        z = plane(kPlaneZ);
-    if constexpr (Perspective)
-        rhw = plane(kPlaneRhw);
-
-    auto *pixels = reinterpret_cast<uint32_t *>(plan.colour->bits +
-                                                static_cast<ptrdiff_t>(y) * plan.colour->pitch) +
-                   x;
-    uint8_t *depthRow = nullptr;
-    if constexpr (D != DepthUse::None)
-        depthRow = plan.depth->bits + static_cast<ptrdiff_t>(y) * plan.depth->pitch;
-    // The next row of a triangle starts near this one: ask for its memory
-    // now, so that it arrives while this row is shaded.
-    if (y + 1 < plan.colour->height) {
-        _mm_prefetch(reinterpret_cast<const char *>(pixels) + plan.colour->pitch, _MM_HINT_T0);
-        if constexpr (D != DepthUse::None)
-            _mm_prefetch(reinterpret_cast<const char *>(depthRow + plan.depth->pitch) +
-                             x * plan.depth->bytesPerPixel,
-                         _MM_HINT_T0);
-    }
     const I zMask = Lanes::Set32(plan.depth ? static_cast<int>(plan.depth->zMask) : 0);
     const __m128i shift = _mm_cvtsi32_si128(plan.depthShift);
     const F k = Lanes::Set(1.0f / 255.0f), one = Lanes::Set(1.0f), full = Lanes::Set(255.0f);
-
-    F index = Lanes::Index();
     const F step = Lanes::Set(kLanes);
-    const F countLanes = Lanes::Set(static_cast<float>(count));
     // The last group of a span reads and writes whole lanes where the row
     // goes on that far: lanes past the span are written back as they were
     // read, and a row is only ever shaded by one thread at a time.
     int rowEnd = plan.colour->width;
     if constexpr (D != DepthUse::None)
         rowEnd = std::min(rowEnd, plan.depth->width);
-    const int room = rowEnd - x; // pixels from x to the end of the row
-    for (int i = 0; i < count; i += kLanes, index = Lanes::Add(index, step)) {
-        const int n = i + kLanes <= room ? kLanes : count - i;
-        I live = Lanes::Bits(Lanes::Less(index, countLanes));
 
-        // depth: quantized and compared; dead groups stop here.
-        I incoming = Lanes::Zero32(), storedDepth = Lanes::Zero32();
-        if constexpr (D != DepthUse::None) {
-            const F clamped = Clamp(z.At(index), Lanes::Zero(), one);
-            incoming = Lanes::Truncate(
-                Lanes::Add(Lanes::Mul(clamped, Lanes::Set(plan.depthScale)), Lanes::Set(0.5f)));
-            if (plan.depth->bytesPerPixel == 2)
-                storedDepth = Load(reinterpret_cast<uint16_t *>(depthRow) + x + i, n);
-            else
-                storedDepth = Load(reinterpret_cast<uint32_t *>(depthRow) + x + i, n);
-            const I stored = Lanes::ShiftRight32By(Lanes::And(storedDepth, zMask), shift);
-            live = Lanes::And(live, DepthPasses(plan.zFunc, incoming, stored));
-            if (!Lanes::Any(live))
-                continue;
-        }
-
-        // interpolation: perspective-correct through 1/w.
-        F w = one;
-        if constexpr (Perspective)
-            w = Lanes::Div(one, rhw.At(index));
-        const auto at = [&](const LanePlane &plane) {
-            const F value = plane.At(index);
-            return Perspective ? Lanes::Mul(value, w) : value;
+    // One span: `count` pixels of row y from x.
+    const auto shadeSpan = [&](int x, int y, int count) __attribute__((always_inline)) {
+        // The planes this state reads, each started at the span's first pixel.
+        const double across = x - t.x0, down = y - t.y0;
+        const auto plane = [&](int p) {
+            return LanePlane{Lanes::Set(PlaneStart(t.at0[p], t.dx[p], t.dy[p], across, down)),
+                             Lanes::Set(t.step[p])};
         };
-        F red = at(r), green = at(g), blue = at(b);
-        F alpha = kAlpha ? at(a) : Lanes::Zero();
-
-        // texture stage 0: the texel modulating the diffuse colour.
-        if constexpr (T != Texturing::None) {
-            const ChannelLanes texel = SampleLanes<T, kAlpha>(plan, at(u), at(v));
-            red = Lanes::Mul(Lanes::Mul(texel.r, red), k);
-            green = Lanes::Mul(Lanes::Mul(texel.g, green), k);
-            blue = Lanes::Mul(Lanes::Mul(texel.b, blue), k);
-            if (plan.texelAlpha == TexelAlpha::Texel)
-                alpha = texel.a;
-            else if (plan.texelAlpha == TexelAlpha::Modulated)
-                alpha = Lanes::Mul(Lanes::Mul(texel.a, alpha), k);
-        }
-
-        // specular, saturating.
+        const auto attribute = [&](int which) { return plane(kPlaneAttributes + which); };
+        const LanePlane r = attribute(kR), g = attribute(kG), b = attribute(kB);
+        LanePlane a{}, sr{}, sg{}, sb{}, u{}, v{}, z{}, rhw{};
+        if constexpr (kAlpha)
+            a = attribute(kA);
         if constexpr (Specular) {
-            red = Lanes::Min(Lanes::Add(red, at(sr)), full);
-            green = Lanes::Min(Lanes::Add(green, at(sg)), full);
-            blue = Lanes::Min(Lanes::Add(blue, at(sb)), full);
+            sr = attribute(kSR);
+            sg = attribute(kSG);
+            sb = attribute(kSB);
+        }
+        if constexpr (T != Texturing::None) {
+            u = attribute(kU);
+            v = attribute(kV);
+        }
+        if constexpr (D != DepthUse::None)
+            z = plane(kPlaneZ);
+        if constexpr (Perspective)
+            rhw = plane(kPlaneRhw);
+
+        auto *pixels = reinterpret_cast<uint32_t *>(plan.colour->bits + static_cast<ptrdiff_t>(y) *
+                                                                            plan.colour->pitch) +
+                       x;
+        uint8_t *depthRow = nullptr;
+        if constexpr (D != DepthUse::None)
+            depthRow = plan.depth->bits + static_cast<ptrdiff_t>(y) * plan.depth->pitch;
+        // The next row of a triangle starts near this one: ask for its memory
+        // now, so that it arrives while this row is shaded.
+        if (y + 1 < plan.colour->height) {
+            _mm_prefetch(reinterpret_cast<const char *>(pixels) + plan.colour->pitch, _MM_HINT_T0);
+            if constexpr (D != DepthUse::None)
+                _mm_prefetch(reinterpret_cast<const char *>(depthRow + plan.depth->pitch) +
+                                 x * plan.depth->bytesPerPixel,
+                             _MM_HINT_T0);
         }
 
-        if constexpr (D == DepthUse::TestAndWrite) {
-            const I word =
-                Lanes::Or(Lanes::AndNot(zMask, storedDepth), Lanes::ShiftLeft32By(incoming, shift));
-            if (plan.depth->bytesPerPixel == 2)
-                Store(reinterpret_cast<uint16_t *>(depthRow) + x + i, n, word, storedDepth, live);
-            else
-                Store(reinterpret_cast<uint32_t *>(depthRow) + x + i, n, word, storedDepth, live);
-        }
+        F index = Lanes::Index();
+        const F countLanes = Lanes::Set(static_cast<float>(count));
+        const int room = rowEnd - x; // pixels from x to the end of the row
+        for (int i = 0; i < count; i += kLanes, index = Lanes::Add(index, step)) {
+            const int n = i + kLanes <= room ? kLanes : count - i;
+            I live = Lanes::Bits(Lanes::Less(index, countLanes));
 
-        // blending with the target (opaque: it has no alpha), then output.
-        const I stored = Load(pixels + i, n);
-        if constexpr (B != Blending::None) {
-            const ChannelLanes destination = Unpack(stored);
-            if constexpr (B == Blending::Additive) {
-                red = Lanes::Min(Lanes::Add(red, destination.r), full);
-                green = Lanes::Min(Lanes::Add(green, destination.g), full);
-                blue = Lanes::Min(Lanes::Add(blue, destination.b), full);
-            } else {
-                const F fs = Lanes::Mul(alpha, k), fd = Lanes::Sub(one, Lanes::Mul(alpha, k));
-                const auto mix = [&](F source, F target) {
-                    return Lanes::Min(Lanes::Add(Lanes::Mul(source, fs), Lanes::Mul(target, fd)),
-                                      full);
-                };
-                red = mix(red, destination.r);
-                green = mix(green, destination.g);
-                blue = mix(blue, destination.b);
+            // depth: quantized and compared; dead groups stop here.
+            I incoming = Lanes::Zero32(), storedDepth = Lanes::Zero32();
+            if constexpr (D != DepthUse::None) {
+                const F clamped = Clamp(z.At(index), Lanes::Zero(), one);
+                incoming = Lanes::Truncate(
+                    Lanes::Add(Lanes::Mul(clamped, Lanes::Set(plan.depthScale)), Lanes::Set(0.5f)));
+                if (plan.depth->bytesPerPixel == 2)
+                    storedDepth = Load(reinterpret_cast<uint16_t *>(depthRow) + x + i, n);
+                else
+                    storedDepth = Load(reinterpret_cast<uint32_t *>(depthRow) + x + i, n);
+                const I stored = Lanes::ShiftRight32By(Lanes::And(storedDepth, zMask), shift);
+                live = Lanes::And(live, DepthPasses(plan.zFunc, incoming, stored));
+                if (!Lanes::Any(live))
+                    continue;
             }
+
+            // interpolation: perspective-correct through 1/w.
+            F w = one;
+            if constexpr (Perspective)
+                w = Lanes::Div(one, rhw.At(index));
+            const auto at = [&](const LanePlane &plane) {
+                const F value = plane.At(index);
+                return Perspective ? Lanes::Mul(value, w) : value;
+            };
+            F red = at(r), green = at(g), blue = at(b);
+            F alpha = kAlpha ? at(a) : Lanes::Zero();
+
+            // texture stage 0: the texel modulating the diffuse colour.
+            if constexpr (T != Texturing::None) {
+                const ChannelLanes texel = SampleLanes<T, kAlpha>(plan, at(u), at(v));
+                red = Lanes::Mul(Lanes::Mul(texel.r, red), k);
+                green = Lanes::Mul(Lanes::Mul(texel.g, green), k);
+                blue = Lanes::Mul(Lanes::Mul(texel.b, blue), k);
+                if (plan.texelAlpha == TexelAlpha::Texel)
+                    alpha = texel.a;
+                else if (plan.texelAlpha == TexelAlpha::Modulated)
+                    alpha = Lanes::Mul(Lanes::Mul(texel.a, alpha), k);
+            }
+
+            // specular, saturating.
+            if constexpr (Specular) {
+                red = Lanes::Min(Lanes::Add(red, at(sr)), full);
+                green = Lanes::Min(Lanes::Add(green, at(sg)), full);
+                blue = Lanes::Min(Lanes::Add(blue, at(sb)), full);
+            }
+
+            if constexpr (D == DepthUse::TestAndWrite) {
+                const I word = Lanes::Or(Lanes::AndNot(zMask, storedDepth),
+                                         Lanes::ShiftLeft32By(incoming, shift));
+                if (plan.depth->bytesPerPixel == 2)
+                    Store(reinterpret_cast<uint16_t *>(depthRow) + x + i, n, word, storedDepth,
+                          live);
+                else
+                    Store(reinterpret_cast<uint32_t *>(depthRow) + x + i, n, word, storedDepth,
+                          live);
+            }
+
+            // blending with the target (opaque: it has no alpha), then output.
+            const I stored = Load(pixels + i, n);
+            if constexpr (B != Blending::None) {
+                const ChannelLanes destination = Unpack(stored);
+                if constexpr (B == Blending::Additive) {
+                    red = Lanes::Min(Lanes::Add(red, destination.r), full);
+                    green = Lanes::Min(Lanes::Add(green, destination.g), full);
+                    blue = Lanes::Min(Lanes::Add(blue, destination.b), full);
+                } else {
+                    const F fs = Lanes::Mul(alpha, k), fd = Lanes::Sub(one, Lanes::Mul(alpha, k));
+                    const auto mix = [&](F source, F target) {
+                        return Lanes::Min(
+                            Lanes::Add(Lanes::Mul(source, fs), Lanes::Mul(target, fd)), full);
+                    };
+                    red = mix(red, destination.r);
+                    green = mix(green, destination.g);
+                    blue = mix(blue, destination.b);
+                }
+            }
+            const I argb =
+                Lanes::Or(Lanes::ShiftLeft32(RoundLanes(red), 16),
+                          Lanes::Or(Lanes::ShiftLeft32(RoundLanes(green), 8), RoundLanes(blue)));
+            Store(pixels + i, n, argb, stored, live);
         }
-        const I argb =
-            Lanes::Or(Lanes::ShiftLeft32(RoundLanes(red), 16),
-                      Lanes::Or(Lanes::ShiftLeft32(RoundLanes(green), 8), RoundLanes(blue)));
-        Store(pixels + i, n, argb, stored, live);
+    };
+
+    CoverageWalk walk = from;
+    while (walk.y < bottom) {
+        const int y = walk.y;
+        int first = 0, last = 0;
+        // Rows above `top` only step the walk.
+        if (!CoverRow(t, &walk, &first, &last) || y < top)
+            continue;
+        for (int x = first; x <= last; x += kSpanMax)
+            shadeSpan(x, y, std::min(kSpanMax, last + 1 - x));
     }
 }
 
 // The shader for a state, from a table over its five choices.
-template <Texturing T, bool Specular, DepthUse D, Blending B> SpanShader Pick(bool perspective) {
+template <Texturing T, bool Specular, DepthUse D, Blending B> RowShader Pick(bool perspective) {
     return perspective ? &ShadeFused<T, Specular, D, B, true>
                        : &ShadeFused<T, Specular, D, B, false>;
 }
 template <Texturing T, bool Specular, DepthUse D>
-SpanShader PickBlend(Blending blending, bool perspective) {
+RowShader PickBlend(Blending blending, bool perspective) {
     switch (blending) {
     case Blending::None:
         return Pick<T, Specular, D, Blending::None>(perspective);
@@ -342,7 +361,7 @@ SpanShader PickBlend(Blending blending, bool perspective) {
     }
 }
 template <Texturing T, bool Specular>
-SpanShader PickDepth(DepthUse depth, Blending blending, bool perspective) {
+RowShader PickDepth(DepthUse depth, Blending blending, bool perspective) {
     switch (depth) {
     case DepthUse::None:
         return PickBlend<T, Specular, DepthUse::None>(blending, perspective);
@@ -353,17 +372,17 @@ SpanShader PickDepth(DepthUse depth, Blending blending, bool perspective) {
     }
 }
 template <Texturing T>
-SpanShader PickSpecular(bool specular, DepthUse depth, Blending blending, bool perspective) {
+RowShader PickSpecular(bool specular, DepthUse depth, Blending blending, bool perspective) {
     return specular ? PickDepth<T, true>(depth, blending, perspective)
                     : PickDepth<T, false>(depth, blending, perspective);
 }
 
 // Every shader of a draw: by [bilinear][perspective].
-void PickShaders(const FusedChoice &choice, SpanShader shaders[2][2]) {
+void PickShaders(const FusedChoice &choice, RowShader shaders[2][2]) {
     const DepthUse depth = choice.depth;
     const Blending blending = choice.blending;
     for (bool perspective : {false, true}) {
-        SpanShader &point = shaders[0][perspective], &linear = shaders[1][perspective];
+        RowShader &point = shaders[0][perspective], &linear = shaders[1][perspective];
         if (!choice.textured) {
             point = linear =
                 PickSpecular<Texturing::None>(choice.specular, depth, blending, perspective);

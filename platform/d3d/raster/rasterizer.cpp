@@ -78,7 +78,7 @@ struct SetUpTriangle {
     Triangle triangle;
     CoverageWalk walk; // at the triangle's top row
     FusedTriangle fused;
-    SpanShader shader;
+    RowShader shader;
 };
 
 bool SetUp(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
@@ -95,27 +95,25 @@ bool SetUp(const RasterState &state, const RasterTarget &target, const DrawPlan 
 void ScanRows(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
               const SetUpTriangle &t, int top, int bottom) {
     const Triangle &triangle = t.triangle;
-    Span span;
     // A band a few rows down steps the walk there; further down, the walk
     // starts afresh (with divisions) rather than stepping over every row.
     constexpr int kStepRows = 16;
     CoverageWalk walk = t.walk;
-    int y = triangle.top;
-    if (top - y > kStepRows) {
+    if (top - triangle.top > kStepRows)
         BeginCoverage(triangle, top, &walk);
-        y = top;
+    if (t.shader) {
+        t.shader(t.fused, walk, top, bottom);
+        return;
     }
-    for (; y < bottom; ++y) {
+    Span span;
+    while (walk.y < bottom) {
+        const int y = walk.y;
         int first = 0, last = 0;
         // Rows above `top` only step the walk.
         if (!CoverRow(triangle, &walk, &first, &last) || y < top)
             continue;
         for (int x = first; x <= last; x += kSpanMax) {
             const int count = std::min(kSpanMax, last + 1 - x);
-            if (t.shader) {
-                t.shader(t.fused, x, y, count);
-                continue;
-            }
             span.x = x;
             span.y = y;
             span.count = count;

@@ -99,9 +99,10 @@ struct CoverageWalk {
 // Starts the walk at row `top` (the triangle's top row or one below it).
 void BeginCoverage(const Triangle &triangle, int top, CoverageWalk *walk);
 // The covered pixels of the walk's row as [*first, *last] (false when none),
-// then steps to the next row. Inline: it runs once per row of every
+// then steps to the next row. Always inline: it runs once per row of every
 // triangle, and the walk stays in registers.
-inline bool CoverRow(const Triangle &triangle, CoverageWalk *walk, int *first, int *last) {
+__attribute__((always_inline)) inline bool CoverRow(const Triangle &triangle, CoverageWalk *walk,
+                                                    int *first, int *last) {
     // On row y, a*x + k >= 0 over integer x: x >= -floor(k / a) for a > 0,
     // x <= floor(k / -a) for a < 0, and k >= 0 for a = 0.
     int64_t low = triangle.left;
@@ -212,8 +213,10 @@ struct ChannelWideningLanes {
 };
 enum TexelChannel { kRed, kGreen, kBlue, kAlpha };
 struct FusedTriangle;
-// Shades the pixels [x, x + count) of row y, count <= kSpanMax.
-using SpanShader = void (*)(const FusedTriangle &triangle, int x, int y, int count);
+// Shades the covered pixels of a triangle's rows [top, bottom), walking
+// its coverage from `from` (at `top` or a row above it).
+using RowShader = void (*)(const FusedTriangle &triangle, const CoverageWalk &from, int top,
+                           int bottom);
 // What a draw fixes for all its triangles.
 struct FusedPlan {
     const ColourView *colour = nullptr;
@@ -225,10 +228,10 @@ struct FusedPlan {
     ChannelWideningLanes widening[4];    // its red, green, blue and alpha
     TexelAlpha texelAlpha = TexelAlpha::Diffuse;
     bool minLinear = false, magLinear = false;
-    SpanShader shaders[2][2] = {}; // by [bilinear][perspective]
+    RowShader shaders[2][2] = {}; // by [bilinear][perspective]
     // The same for triangles at least kWideTriangle pixels wide: sixteen
     // lanes where the processor has them, otherwise the shaders above.
-    SpanShader wideTriangleShaders[2][2] = {};
+    RowShader wideTriangleShaders[2][2] = {};
 };
 // Narrower triangles keep to eight lanes: their rows seldom fill sixteen.
 constexpr int kWideTriangle = 32;
@@ -248,9 +251,9 @@ int FusedLanes();
 int SetFusedLanes(int lanes);
 // The 8-lane table (fused_avx2.cpp) and the 16-lane one (fused_avx512.cpp);
 // false where they are not built or the processor lacks their instructions.
-bool PickEightLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
-bool PickSixteenLaneShaders(const FusedChoice &choice, SpanShader shaders[2][2]);
+bool PickEightLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]);
+bool PickSixteenLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]);
 // The shader for one triangle of the draw, with `fused` pointing at both.
-SpanShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
+RowShader PlaceFused(const FusedPlan &plan, const Triangle &triangle, FusedTriangle *fused);
 
 } // namespace platform::d3d::raster
