@@ -33,31 +33,41 @@ int64_t RoundHalfAway(double value) {
     return value >= 0 ? static_cast<int64_t>(value + 0.5) : -static_cast<int64_t>(0.5 - value);
 }
 
-float Channel(uint32_t colour, int shift) {
-    return static_cast<float>((colour >> shift) & 0xFF);
+// A colour's red, green, blue and alpha as doubles times `weight`, as two
+// pairs (each byte is exact as a double, so this is the channel's value
+// times the weight rounded once).
+struct ChannelPairs {
+    __m128d redGreen, blueAlpha;
+};
+ChannelPairs WeightedChannels(uint32_t colour, __m128d weight) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i bytes = _mm_unpacklo_epi16(
+        _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(colour)), zero), zero);
+    // In memory the bytes are blue, green, red, alpha.
+    const __m128i rgba = _mm_shuffle_epi32(bytes, _MM_SHUFFLE(3, 0, 1, 2));
+    return {_mm_mul_pd(_mm_cvtepi32_pd(rgba), weight),
+            _mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(rgba, rgba)), weight)};
 }
 
 // A corner's value of every plane: z, its perspective weight, then the
 // attributes `needs` wants times the weight (the others, and the room at the
 // end, 0).
 void CornerValues(const Vertex &v, double weight, const Needs &needs, double out[kPlaneRoom]) {
-    const auto channel = [&](uint32_t colour, int shift) {
-        return static_cast<double>(Channel(colour, shift)) * weight;
-    };
-    out[kPlaneZ] = v.z;
-    out[kPlaneRhw] = weight;
-    double *attribute = out + kPlaneAttributes;
-    attribute[kR] = channel(v.diffuse, 16);
-    attribute[kG] = channel(v.diffuse, 8);
-    attribute[kB] = channel(v.diffuse, 0);
-    attribute[kA] = channel(v.diffuse, 24);
-    attribute[kSR] = needs.specular ? channel(v.specular, 16) : 0;
-    attribute[kSG] = needs.specular ? channel(v.specular, 8) : 0;
-    attribute[kSB] = needs.specular ? channel(v.specular, 0) : 0;
-    attribute[kU] = needs.texture ? v.tu * weight : 0;
-    attribute[kV] = needs.texture ? v.tv * weight : 0;
-    for (int p = kPlanes; p < kPlaneRoom; ++p)
-        out[p] = 0;
+    static_assert(kPlaneZ == 0 && kPlaneRhw == 1 && kPlaneAttributes == 2 && kR == 0 && kSR == 4 &&
+                      kU == 7 && kPlaneRoom == 12,
+                  "the pairs below follow the planes' order");
+    const __m128d weights = _mm_set1_pd(weight), zero = _mm_setzero_pd();
+    const ChannelPairs diffuse = WeightedChannels(v.diffuse, weights);
+    const ChannelPairs specular =
+        needs.specular ? WeightedChannels(v.specular, weights) : ChannelPairs{zero, zero};
+    const __m128d texture =
+        needs.texture ? _mm_mul_pd(_mm_cvtps_pd(_mm_setr_ps(v.tu, v.tv, 0, 0)), weights) : zero;
+    _mm_store_pd(out, _mm_setr_pd(v.z, weight));
+    _mm_store_pd(out + 2, diffuse.redGreen);
+    _mm_store_pd(out + 4, diffuse.blueAlpha);
+    _mm_store_pd(out + 6, specular.redGreen);
+    _mm_store_pd(out + 8, _mm_unpacklo_pd(specular.blueAlpha, texture)); // blue, then u
+    _mm_store_pd(out + 10, _mm_unpackhi_pd(texture, zero));              // v, then the room
 }
 
 // The planes [0, used) of a triangle from each corner's values, two at a
