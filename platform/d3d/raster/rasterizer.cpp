@@ -307,16 +307,37 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
     DrawPlanned(state, target, plan, v0, v1, v2, flat, &scratch);
 }
 
+namespace {
+
+// Each word of the rectangle becomes (word & keep) | set: 16- or 32-bit
+// words, rows of `pitch` bytes.
+template <typename Word>
+void MaskWords(uint8_t *bits, int pitch, int left, int top, int right, int bottom, uint32_t keep,
+               uint32_t set) {
+    const auto keepWord = static_cast<Word>(keep), setWord = static_cast<Word>(set);
+    for (int y = top; y < bottom; ++y) {
+        Word *row = reinterpret_cast<Word *>(bits + static_cast<ptrdiff_t>(y) * pitch);
+        for (int x = left; x < right; ++x)
+            row[x] = static_cast<Word>((row[x] & keepWord) | setWord);
+    }
+}
+void MaskWords(int bytesPerPixel, uint8_t *bits, int pitch, int left, int top, int right,
+               int bottom, uint32_t keep, uint32_t set) {
+    if (bytesPerPixel == 4)
+        MaskWords<uint32_t>(bits, pitch, left, top, right, bottom, keep, set);
+    else
+        MaskWords<uint16_t>(bits, pitch, left, top, right, bottom, keep, set);
+}
+
+} // namespace
+
 void ClearColour(const ColourView &target, int left, int top, int right, int bottom,
                  uint32_t argb) {
     FinishDrawing();
     const uint32_t value =
         PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
-    for (int y = top; y < bottom; ++y) {
-        uint8_t *row = target.bits + static_cast<ptrdiff_t>(y) * target.pitch;
-        for (int x = left; x < right; ++x)
-            StorePixel(target.format, row, x, value);
-    }
+    MaskWords(BytesPerPixel(target.format), target.bits, target.pitch, left, top, right, bottom, 0,
+              value);
 }
 
 void ClearDepth(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
@@ -332,18 +353,7 @@ void ClearDepth(const DepthView &buffer, int left, int top, int right, int botto
         keep &= ~buffer.stencilMask;
         set |= (stencilValue << shift) & buffer.stencilMask;
     }
-    for (int y = top; y < bottom; ++y) {
-        uint8_t *row = buffer.bits + static_cast<ptrdiff_t>(y) * buffer.pitch;
-        for (int x = left; x < right; ++x) {
-            if (buffer.bytesPerPixel == 2) {
-                uint16_t &word = reinterpret_cast<uint16_t *>(row)[x];
-                word = static_cast<uint16_t>((word & keep) | set);
-            } else {
-                uint32_t &word = reinterpret_cast<uint32_t *>(row)[x];
-                word = (word & keep) | set;
-            }
-        }
-    }
+    MaskWords(buffer.bytesPerPixel, buffer.bits, buffer.pitch, left, top, right, bottom, keep, set);
 }
 
 } // namespace platform::d3d::raster
