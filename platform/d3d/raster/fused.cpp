@@ -72,6 +72,18 @@ struct Lanes {
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
     }
     static I Broadcast(__m128i a) { return a; }
+    // at0 + dx * across + dy * down for four planes, in double, rounded to
+    // float into out: PlaneStart's value for each.
+    static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
+                            double down, float *out) {
+        const __m128d acrossPair = _mm_set1_pd(across), downPair = _mm_set1_pd(down);
+        const auto pair = [&](int i) {
+            return _mm_cvtpd_ps(_mm_add_pd(
+                _mm_add_pd(_mm_loadu_pd(at0 + i), _mm_mul_pd(_mm_loadu_pd(dx + i), acrossPair)),
+                _mm_mul_pd(_mm_loadu_pd(dy + i), downPair)));
+        };
+        _mm_storeu_ps(out, _mm_movelh_ps(pair(0), pair(2)));
+    }
 
     // 32-bit pixels or depth words; 16-bit depth words widened to lanes and
     // back.

@@ -76,6 +76,15 @@ struct Lanes {
     static F LowWordsToFloats(I words) {
         return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(words, _mm256_setzero_si256()));
     }
+    // As the four-lane build's, four planes at once.
+    static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
+                            double down, float *out) {
+        const __m256d value =
+            _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(at0),
+                                        _mm256_mul_pd(_mm256_loadu_pd(dx), _mm256_set1_pd(across))),
+                          _mm256_mul_pd(_mm256_loadu_pd(dy), _mm256_set1_pd(down)));
+        _mm_storeu_ps(out, _mm256_cvtpd_ps(value));
+    }
     static I Broadcast(__m128i a) { return _mm256_broadcastsi128_si256(a); }
 
     // 32-bit pixels or depth words; 16-bit depth words widened to lanes and

@@ -188,6 +188,14 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
     const Triangle &t = *d.triangle;
     const FusedPlan &plan = *d.plan;
     constexpr bool kAlpha = B == Blending::Overlay;
+    // The planes this state reads lie in [kFirstPlane, kLastPlane].
+    constexpr int kFirstPlane =
+        D != DepthUse::None || Perspective ? kPlaneZ : kPlaneAttributes + kR;
+    constexpr int kLastPlane = kPlaneAttributes + (T != Texturing::None ? kV
+                                                   : Specular           ? kSB
+                                                   : kAlpha             ? kA
+                                                                        : kB);
+    static_assert(kPlaneRoom % 4 == 0, "planes are started four at a time");
     const I zMask = Lanes::Set32(plan.depth ? static_cast<int>(plan.depth->zMask) : 0);
     const __m128i shift = _mm_cvtsi32_si128(plan.depthShift);
     const F k = Lanes::Set(1.0f / 255.0f), one = Lanes::Set(1.0f), full = Lanes::Set(255.0f);
@@ -201,11 +209,13 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
 
     // One span: `count` pixels of row y from x.
     const auto shadeSpan = [&](int x, int y, int count) __attribute__((always_inline)) {
-        // The planes this state reads, each started at the span's first pixel.
-        const double across = x - t.x0, down = y - t.y0;
+        // The planes this state reads, each started at the span's first
+        // pixel, four at a time.
+        alignas(16) float start[kPlaneRoom];
+        for (int p = kFirstPlane & ~3; p <= kLastPlane; p += 4)
+            Lanes::PlaneStarts(t.at0 + p, t.dx + p, t.dy + p, x - t.x0, y - t.y0, start + p);
         const auto plane = [&](int p) {
-            return LanePlane{Lanes::Set(PlaneStart(t.at0[p], t.dx[p], t.dy[p], across, down)),
-                             Lanes::Set(t.step[p])};
+            return LanePlane{Lanes::Set(start[p]), Lanes::Set(t.step[p])};
         };
         const auto attribute = [&](int which) { return plane(kPlaneAttributes + which); };
         const LanePlane r = attribute(kR), g = attribute(kG), b = attribute(kB);
