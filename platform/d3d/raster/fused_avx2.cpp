@@ -138,8 +138,12 @@ struct Lanes {
 } // namespace
 
 bool PickEightLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]) {
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx2"))
+    // Asked once: every draw picks its shaders.
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    if (!available)
         return false;
     PickShaders(choice, shaders);
     return true;

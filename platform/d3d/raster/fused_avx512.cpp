@@ -151,9 +151,13 @@ struct Lanes {
 } // namespace
 
 bool PickSixteenLaneShaders(const FusedChoice &choice, RowShader shaders[2][2]) {
-    __builtin_cpu_init();
-    if (!__builtin_cpu_supports("avx512f") || !__builtin_cpu_supports("avx512bw") ||
-        !__builtin_cpu_supports("avx512dq") || !__builtin_cpu_supports("avx512vl"))
+    // Asked once, as in fused_avx2.cpp.
+    static const bool available = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512dq") && __builtin_cpu_supports("avx512vl");
+    }();
+    if (!available)
         return false;
     PickShaders(choice, shaders);
     return true;

@@ -23,7 +23,7 @@ inline I Merge(I value, I stored, I live) {
 
 // kLanes 32-bit lanes from `n` (1..kLanes) elements at p: 32-bit pixels or
 // depth words, or 16-bit depth words widened; the missing lanes read 0.
-template <typename Element> I Load(const Element *p, int n) {
+template <typename Element> __attribute__((always_inline)) inline I Load(const Element *p, int n) {
     if (n == kLanes)
         return Lanes::Load(p);
     alignas(32) Element part[kLanes] = {};
@@ -33,7 +33,8 @@ template <typename Element> I Load(const Element *p, int n) {
 
 // The live lanes of `value` into p, the others left as `stored` (what Load
 // read there).
-template <typename Element> void Store(Element *p, int n, I value, I stored, I live) {
+template <typename Element>
+__attribute__((always_inline)) inline void Store(Element *p, int n, I value, I stored, I live) {
     const I merged = Merge(value, stored, live);
     if (n == kLanes) {
         Lanes::Store(p, merged);
