@@ -27,16 +27,17 @@ inline int TexelPair(const uint16_t *p, int32_t tap) {
 }
 
 // The 16-bit words at p[first[0..3]], then at p[second[0..3]], in the eight
-// 16-bit lanes of a register: the texel gathers of the span shaders.
+// 16-bit lanes of a register: the texel gathers of the span shaders. Each
+// four in a register of its own, so that the two chains of inserts run side
+// by side.
 inline __m128i GatherWords8(const uint16_t *p, const int32_t *first, const int32_t *second) {
-    __m128i words = _mm_cvtsi32_si128(p[first[0]]);
-    words = _mm_insert_epi16(words, p[first[1]], 1);
-    words = _mm_insert_epi16(words, p[first[2]], 2);
-    words = _mm_insert_epi16(words, p[first[3]], 3);
-    words = _mm_insert_epi16(words, p[second[0]], 4);
-    words = _mm_insert_epi16(words, p[second[1]], 5);
-    words = _mm_insert_epi16(words, p[second[2]], 6);
-    return _mm_insert_epi16(words, p[second[3]], 7);
+    const auto four = [p](const int32_t *at) {
+        __m128i words = _mm_cvtsi32_si128(p[at[0]]);
+        words = _mm_insert_epi16(words, p[at[1]], 1);
+        words = _mm_insert_epi16(words, p[at[2]], 2);
+        return _mm_insert_epi16(words, p[at[3]], 3);
+    };
+    return _mm_unpacklo_epi64(four(first), four(second));
 }
 
 // std::min(high, std::max(low, v)) per lane.
