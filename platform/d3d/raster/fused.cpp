@@ -36,6 +36,12 @@ struct Lanes {
     static F ToFloat(I a) { return _mm_cvtepi32_ps(a); }
     static I Truncate(F a) { return _mm_cvttps_epi32(a); }
     static I Bits(F a) { return _mm_castps_si128(a); }
+    // Each lane rounded down to an integer (lanes within +-2^31): truncated,
+    // then one less where that rounded up.
+    static I Floor(F a) {
+        const I truncated = Truncate(a);
+        return Add32(truncated, Bits(Less(a, ToFloat(truncated))));
+    }
 
     static I Set32(int v) { return _mm_set1_epi32(v); }
     static I Zero32() { return _mm_setzero_si128(); }

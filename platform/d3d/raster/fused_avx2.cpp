@@ -42,6 +42,7 @@ struct Lanes {
     static F ToFloat(I a) { return _mm256_cvtepi32_ps(a); }
     static I Truncate(F a) { return _mm256_cvttps_epi32(a); }
     static I Bits(F a) { return _mm256_castps_si256(a); }
+    static I Floor(F a) { return _mm256_cvttps_epi32(_mm256_floor_ps(a)); }
 
     static I Set32(int v) { return _mm256_set1_epi32(v); }
     static I Zero32() { return _mm256_setzero_si256(); }

@@ -52,6 +52,9 @@ struct Lanes {
     static F ToFloat(I a) { return _mm512_cvtepi32_ps(a); }
     static I Truncate(F a) { return _mm512_cvttps_epi32(a); }
     static I Bits(F a) { return _mm512_castps_si512(a); }
+    static I Floor(F a) {
+        return _mm512_cvt_roundps_epi32(a, _MM_FROUND_TO_NEG_INF | _MM_FROUND_NO_EXC);
+    }
 
     static I Set32(int v) { return _mm512_set1_epi32(v); }
     static I Zero32() { return _mm512_setzero_si512(); }

@@ -98,10 +98,7 @@ inline I TexelCoordinates(F coordinate, int size, float offset) {
     const F scaled =
         Lanes::Sub(Lanes::Mul(coordinate, Lanes::Set(size * 256.0f)), Lanes::Set(offset * 256.0f));
     const F number = Lanes::And(scaled, Lanes::Ordered(scaled));
-    const F tamed = Clamp(number, Lanes::Set(-(1 << 28)), Lanes::Set(1 << 28));
-    const I truncated = Lanes::Truncate(tamed);
-    const F roundedUp = Lanes::Less(tamed, Lanes::ToFloat(truncated));
-    return Lanes::Add32(truncated, Lanes::Bits(roundedUp));
+    return Lanes::Floor(Clamp(number, Lanes::Set(-(1 << 28)), Lanes::Set(1 << 28)));
 }
 
 // One channel of 16-bit texels widened to 8 bits in 16-bit lanes, as the
