@@ -49,6 +49,8 @@ struct Lanes {
     static I Or(I a, I b) { return _mm_or_si128(a, b); }
     static I AndNot(I a, I b) { return _mm_andnot_si128(a, b); } // ~a & b
     static I Xor(I a, I b) { return _mm_xor_si128(a, b); }
+    // a where the mask's lanes are all ones, b where they are 0.
+    static I Select(I mask, I a, I b) { return Or(And(mask, a), AndNot(mask, b)); }
     static I Add32(I a, I b) { return _mm_add_epi32(a, b); }
     static I ShiftLeft32(I a, int n) { return _mm_slli_epi32(a, n); }
     static I ShiftRight32(I a, int n) { return _mm_srli_epi32(a, n); }

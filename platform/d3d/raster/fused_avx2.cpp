@@ -50,6 +50,7 @@ struct Lanes {
     static I Or(I a, I b) { return _mm256_or_si256(a, b); }
     static I AndNot(I a, I b) { return _mm256_andnot_si256(a, b); } // ~a & b
     static I Xor(I a, I b) { return _mm256_xor_si256(a, b); }
+    static I Select(I mask, I a, I b) { return _mm256_blendv_epi8(b, a, mask); }
     static I Add32(I a, I b) { return _mm256_add_epi32(a, b); }
     static I ShiftLeft32(I a, int n) { return _mm256_slli_epi32(a, n); }
     static I ShiftRight32(I a, int n) { return _mm256_srli_epi32(a, n); }

@@ -62,6 +62,7 @@ struct Lanes {
     static I Or(I a, I b) { return _mm512_or_si512(a, b); }
     static I AndNot(I a, I b) { return _mm512_andnot_si512(a, b); } // ~a & b
     static I Xor(I a, I b) { return _mm512_xor_si512(a, b); }
+    static I Select(I mask, I a, I b) { return _mm512_ternarylogic_epi32(mask, a, b, 0xCA); }
     static I Add32(I a, I b) { return _mm512_add_epi32(a, b); }
     static I ShiftLeft32(I a, int n) { return _mm512_slli_epi32(a, static_cast<unsigned>(n)); }
     static I ShiftRight32(I a, int n) { return _mm512_srli_epi32(a, static_cast<unsigned>(n)); }

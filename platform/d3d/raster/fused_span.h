@@ -18,7 +18,7 @@ constexpr int kLanes = Lanes::kCount;
 enum class Texturing { None, Point, Bilinear };
 
 inline I Merge(I value, I stored, I live) {
-    return Lanes::Or(Lanes::And(live, value), Lanes::AndNot(live, stored));
+    return Lanes::Select(live, value, stored);
 }
 
 // kLanes 32-bit lanes from `n` (1..kLanes) elements at p: 32-bit pixels or
