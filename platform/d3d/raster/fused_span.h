@@ -97,8 +97,10 @@ inline ChannelLanes Unpack(I argb) {
 inline I TexelCoordinates(F coordinate, int size, float offset) {
     const F scaled =
         Lanes::Sub(Lanes::Mul(coordinate, Lanes::Set(size * 256.0f)), Lanes::Set(offset * 256.0f));
-    const F number = Lanes::And(scaled, Lanes::Ordered(scaled));
-    return Lanes::Floor(Clamp(number, Lanes::Set(-(1 << 28)), Lanes::Set(1 << 28)));
+    // NaN clamps to the lower bound and the mask then makes it 0, as
+    // zeroing it first would: the clamp need not wait for the mask.
+    const F tamed = Clamp(scaled, Lanes::Set(-(1 << 28)), Lanes::Set(1 << 28));
+    return Lanes::Floor(Lanes::And(tamed, Lanes::Ordered(scaled)));
 }
 
 // One channel of 16-bit texels widened to 8 bits in 16-bit lanes, as the
