@@ -116,8 +116,7 @@ struct Lanes {
     __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);
-        return _mm_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
-                              TexelPair(texels, at[2]), TexelPair(texels, at[3]));
+        return TexelPairs4(texels, at);
     }
     // The texels at one row of taps as 16-bit lanes, the four twice (where
     // the bilinear filter has its second row).

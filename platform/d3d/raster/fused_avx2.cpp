@@ -110,10 +110,7 @@ struct Lanes {
     __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
-        return _mm256_setr_epi32(TexelPair(texels, at[0]), TexelPair(texels, at[1]),
-                                 TexelPair(texels, at[2]), TexelPair(texels, at[3]),
-                                 TexelPair(texels, at[4]), TexelPair(texels, at[5]),
-                                 TexelPair(texels, at[6]), TexelPair(texels, at[7]));
+        return _mm256_set_m128i(TexelPairs4(texels, at + 4), TexelPairs4(texels, at));
     }
     // The texels at one row of taps as 16-bit lanes, each half holding its
     // four twice (where the bilinear filter has its second row).

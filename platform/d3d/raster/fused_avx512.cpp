@@ -115,13 +115,8 @@ struct Lanes {
     __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
         alignas(64) int32_t at[16];
         _mm512_store_si512(at, taps);
-        return _mm512_setr_epi32(
-            TexelPair(texels, at[0]), TexelPair(texels, at[1]), TexelPair(texels, at[2]),
-            TexelPair(texels, at[3]), TexelPair(texels, at[4]), TexelPair(texels, at[5]),
-            TexelPair(texels, at[6]), TexelPair(texels, at[7]), TexelPair(texels, at[8]),
-            TexelPair(texels, at[9]), TexelPair(texels, at[10]), TexelPair(texels, at[11]),
-            TexelPair(texels, at[12]), TexelPair(texels, at[13]), TexelPair(texels, at[14]),
-            TexelPair(texels, at[15]));
+        return Quarters(TexelPairs4(texels, at), TexelPairs4(texels, at + 4),
+                        TexelPairs4(texels, at + 8), TexelPairs4(texels, at + 12));
     }
     // Four 128-bit parts, the first lowest.
     static I Quarters(__m128i q0, __m128i q1, __m128i q2, __m128i q3) {

@@ -26,6 +26,14 @@ inline int TexelPair(const uint16_t *p, int32_t tap) {
     return static_cast<int>(both);
 }
 
+// TexelPair at at[0..3] in the four 32-bit lanes of a register, put
+// together in pairs so that no lane waits for the others' loads.
+inline __m128i TexelPairs4(const uint16_t *p, const int32_t *at) {
+    const auto pair = [p](int32_t tap) { return _mm_cvtsi32_si128(TexelPair(p, tap)); };
+    return _mm_unpacklo_epi64(_mm_unpacklo_epi32(pair(at[0]), pair(at[1])),
+                              _mm_unpacklo_epi32(pair(at[2]), pair(at[3])));
+}
+
 // The 16-bit words at p[first[0..3]], then at p[second[0..3]], in the eight
 // 16-bit lanes of a register: the texel gathers of the span shaders. Each
 // four in a register of its own, so that the two chains of inserts run side
