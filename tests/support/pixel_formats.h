@@ -1,4 +1,5 @@
-// DirectDraw pixel formats for tests and benchmarks that make surfaces.
+// DirectDraw pixel formats, and surface descriptions in them, for tests and
+// benchmarks that make surfaces.
 #pragma once
 
 #include <d3d.h>
@@ -30,6 +31,20 @@ inline DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask = 0)
     format.dwZBitMask = zMask;
     format.dwStencilBitMask = stencilMask;
     return format;
+}
+
+// The description CreateSurface takes for a surface of this size,
+// capabilities and format.
+inline DDSURFACEDESC2 SurfaceDescription(DWORD width, DWORD height, DWORD caps,
+                                         const DDPIXELFORMAT &format) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
+    desc.dwWidth = width;
+    desc.dwHeight = height;
+    desc.ddpfPixelFormat = format;
+    desc.ddsCaps.dwCaps = caps;
+    return desc;
 }
 
 } // namespace test_support

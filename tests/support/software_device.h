@@ -58,13 +58,7 @@ struct SoftwareDevice {
     // when refused.
     IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps,
                                        const DDPIXELFORMAT &format) {
-        DDSURFACEDESC2 desc{};
-        desc.dwSize = sizeof(desc);
-        desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-        desc.dwWidth = width;
-        desc.dwHeight = height;
-        desc.ddpfPixelFormat = format;
-        desc.ddsCaps.dwCaps = caps;
+        DDSURFACEDESC2 desc = SurfaceDescription(width, height, caps, format);
         IDirectDrawSurface7 *surface = nullptr;
         return directDraw->CreateSurface(&desc, &surface, nullptr) == DD_OK ? surface : nullptr;
     }

@@ -45,13 +45,7 @@ void Direct3DTest::UseMachine(std::vector<platform::DriverProfile> drivers,
 
 IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWORD caps,
                                                  const DDPIXELFORMAT &format) {
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
-    desc.dwWidth = width;
-    desc.dwHeight = height;
-    desc.ddpfPixelFormat = format;
-    desc.ddsCaps.dwCaps = caps;
+    DDSURFACEDESC2 desc = test_support::SurfaceDescription(width, height, caps, format);
     IDirectDrawSurface7 *surface = nullptr;
     EXPECT_EQ(directDraw_->CreateSurface(&desc, &surface, nullptr), DD_OK);
     return surface;
