@@ -110,9 +110,21 @@ struct Lanes {
         // Lanes hold 0..0xFFFF: their low words are the values.
         _mm256_storeu_si256(reinterpret_cast<__m256i *>(p), _mm512_cvtepi32_epi16(a));
     }
-    // A tap and its right neighbour per lane, loaded one by one, as the
-    // eight-lane build does.
-    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, I taps) {
+    // A tap and its right neighbour per lane, in a texture of `words`
+    // words. Where every tap lies less than 31 words past the first lane's
+    // (as along a row of a magnified texture), the 32 words from there come
+    // in one load and each lane picks its two by a permute; otherwise they
+    // are loaded one by one, as the eight-lane build does.
+    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, int words, I taps) {
+        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(taps));
+        const I offset = _mm512_sub_epi32(taps, _mm512_set1_epi32(first));
+        if (_mm512_cmplt_epu32_mask(offset, _mm512_set1_epi32(31)) == 0xFFFF &&
+            first + 32 <= words) {
+            const I window = _mm512_loadu_si512(texels + first);
+            const I pick = _mm512_or_si512(
+                offset, _mm512_slli_epi32(_mm512_add_epi32(offset, _mm512_set1_epi32(1)), 16));
+            return _mm512_permutexvar_epi16(pick, window);
+        }
         alignas(64) int32_t at[16];
         _mm512_store_si512(at, taps);
         return Quarters(TexelPairs4(texels, at), TexelPairs4(texels, at + 4),

@@ -151,8 +151,9 @@ __attribute__((always_inline)) inline ChannelLanes SampleLanes(const FusedPlan &
     if (!Lanes::Any(Lanes::Equal32(left, maskU))) {
         // No tap wraps round the right edge: a row's two taps are neighbours,
         // the left one in the low word of a 32-bit load.
-        const I upper = Lanes::GatherPairs(texels, upperLeft),
-                lower = Lanes::GatherPairs(texels, lowerLeft);
+        const auto words = static_cast<int>(pitch) * t.height;
+        const I upper = Lanes::GatherPairs(texels, words, upperLeft),
+                lower = Lanes::GatherPairs(texels, words, lowerLeft);
         leftTaps = Lanes::Pack32(LowWords(upper), LowWords(lower));
         rightTaps = Lanes::Pack32(Lanes::ShiftRightArithmetic32(upper, 16),
                                   Lanes::ShiftRightArithmetic32(lower, 16));
