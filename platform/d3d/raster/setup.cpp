@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 
 namespace platform::d3d::raster {
 namespace {
@@ -22,15 +23,30 @@ Edge MakeEdge(int64_t xa, int64_t ya, int64_t xb, int64_t yb) {
     edge.b = dx * (1 << kSubPixelBits);
     edge.c = dy * xa - dx * ya;
     const bool topLeft = dy < 0 || (dy == 0 && dx > 0);
-    if (!topLeft)
-        edge.c -= 1;
+    edge.c -= !topLeft;
     return edge;
 }
 
-// std::llround without the library call: a float scaled by 256 has at most
-// 24 significant bits, so adding one half is exact in double.
-int64_t RoundHalfAway(double value) {
-    return value >= 0 ? static_cast<int64_t>(value + 0.5) : -static_cast<int64_t>(0.5 - value);
+// A corner's x and y on the sub-pixel grid, rounded half away from zero, as
+// the low two 32-bit lanes (setup only sees corners inside the guard band,
+// so they fit). A float scaled by 256 has at most 24 significant bits, so
+// adding one half, with the value's sign, is exact in double.
+__m128i SnapCorner(const Vertex &v) {
+    static_assert(offsetof(Vertex, y) == offsetof(Vertex, x) + sizeof(float), "x, then y");
+    const __m128 position = _mm_castpd_ps(_mm_load_sd(reinterpret_cast<const double *>(&v.x)));
+    const __m128d scaled = _mm_mul_pd(_mm_cvtps_pd(position), _mm_set1_pd(kSubPixels));
+    const __m128d half = _mm_or_pd(_mm_and_pd(scaled, _mm_set1_pd(-0.0)), _mm_set1_pd(0.5));
+    return _mm_cvttpd_epi32(_mm_add_pd(scaled, half));
+}
+
+// The pixel columns or rows whose centres a sub-pixel range [low, high]
+// reaches, as the first and one past the last. >> on a negative value shifts
+// in its sign (as GCC and Clang do), so it rounds towards negative infinity.
+int FirstPixel(int64_t low) {
+    return static_cast<int>((low + (1 << kSubPixelBits) - 1) >> kSubPixelBits);
+}
+int EndPixel(int64_t high) {
+    return static_cast<int>((high >> kSubPixelBits) + 1);
 }
 
 // A colour's red, green, blue and alpha as doubles times `weight`, as two
@@ -106,8 +122,9 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
     const Vertex *vertex[3] = {&v0, &v1, &v2};
     int64_t sx[3], sy[3];
     for (int i = 0; i < 3; ++i) {
-        sx[i] = RoundHalfAway(static_cast<double>(vertex[i]->x) * kSubPixels);
-        sy[i] = RoundHalfAway(static_cast<double>(vertex[i]->y) * kSubPixels);
+        const __m128i snapped = SnapCorner(*vertex[i]);
+        sx[i] = _mm_cvtsi128_si32(snapped);
+        sy[i] = _mm_cvtsi128_si32(_mm_shuffle_epi32(snapped, _MM_SHUFFLE(1, 1, 1, 1)));
     }
     const int64_t area = (sx[1] - sx[0]) * (sy[2] - sy[0]) - (sx[2] - sx[0]) * (sy[1] - sy[0]);
     if (area == 0)
@@ -132,11 +149,10 @@ bool SetupTriangle(const RasterState &state, const RasterTarget &target, const N
     const int64_t maxX = std::max({sx[0], sx[1], sx[2]});
     const int64_t minY = std::min({sy[0], sy[1], sy[2]});
     const int64_t maxY = std::max({sy[0], sy[1], sy[2]});
-    const int64_t one = 1 << kSubPixelBits;
-    t.left = static_cast<int>(std::max<int64_t>(-FloorDiv(-minX, one), target.clipLeft));
-    t.top = static_cast<int>(std::max<int64_t>(-FloorDiv(-minY, one), target.clipTop));
-    t.right = static_cast<int>(std::min<int64_t>(FloorDiv(maxX, one) + 1, target.clipRight));
-    t.bottom = static_cast<int>(std::min<int64_t>(FloorDiv(maxY, one) + 1, target.clipBottom));
+    t.left = std::max(FirstPixel(minX), target.clipLeft);
+    t.top = std::max(FirstPixel(minY), target.clipTop);
+    t.right = std::min(EndPixel(maxX), target.clipRight);
+    t.bottom = std::min(EndPixel(maxY), target.clipBottom);
     if (t.left >= t.right || t.top >= t.bottom)
         return false;
 
