@@ -396,16 +396,26 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     raster::TriangleVertices *batch = raster::ReserveTriangles(triangles);
     // Only flat shading reads the flat vertex.
     const bool flatShading = state.shadeMode == D3DSHADE_FLAT;
-    for (DWORD t = 0; t < triangles; ++t) {
-        DWORD corners[3], flat;
-        TriangleCorners(type, t, corners, &flat);
-        raster::TriangleVertices &triangle = batch[t];
-        for (int k = 0; k < 3; ++k) {
-            triangle.corners[k] =
-                FetchVertex(vertices, layout, indexed ? indices[corners[k]] : corners[k]);
+    // The layout decides once for the whole draw how a vertex is fetched.
+    const auto assemble = [&](auto fetch) {
+        for (DWORD t = 0; t < triangles; ++t) {
+            DWORD corners[3], flat;
+            TriangleCorners(type, t, corners, &flat);
+            raster::TriangleVertices &triangle = batch[t];
+            for (int k = 0; k < 3; ++k)
+                triangle.corners[k] = fetch(indexed ? indices[corners[k]] : corners[k]);
+            if (flatShading)
+                triangle.flat = fetch(indexed ? indices[flat] : flat);
         }
-        if (flatShading)
-            triangle.flat = FetchVertex(vertices, layout, indexed ? indices[flat] : flat);
+    };
+    if (IsRasterVertexLayout(layout)) {
+        assemble([vertices](DWORD index) {
+            raster::Vertex v;
+            std::memcpy(&v, vertices + static_cast<size_t>(index) * sizeof(v), sizeof(v));
+            return v;
+        });
+    } else {
+        assemble([&](DWORD index) { return FetchVertex(vertices, layout, index); });
     }
     raster::DrawTriangles(state, target, batch, triangles);
     return D3D_OK;

@@ -21,21 +21,21 @@ struct VertexLayout {
 // normals, unknown bits).
 bool LayoutOf(DWORD fvf, VertexLayout *layout);
 
+// Whether the layout is D3DTLVERTEX's, the format drawn most, whose
+// vertices are the rasterizer's as they stand.
+inline bool IsRasterVertexLayout(const VertexLayout &layout) {
+    static_assert(sizeof(raster::Vertex) == sizeof(D3DTLVERTEX));
+    return layout.stride == sizeof(D3DTLVERTEX) && layout.diffuse == 16 && layout.specular == 20 &&
+           layout.texture == 24;
+}
+
 // Vertex `index` of the array as the rasterizer takes it; a missing diffuse
 // is opaque white, a missing specular black. Inline: it runs for every
-// corner of every triangle, and its choice of layout is the same for a whole
-// draw.
+// corner of every triangle.
 inline raster::Vertex FetchVertex(const uint8_t *vertices, const VertexLayout &layout,
                                   DWORD index) {
     const uint8_t *at = vertices + static_cast<size_t>(index) * layout.stride;
     raster::Vertex v{0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0};
-    // D3DTLVERTEX itself, the format drawn most, is the rasterizer's vertex.
-    static_assert(sizeof(raster::Vertex) == sizeof(D3DTLVERTEX));
-    if (layout.stride == sizeof(D3DTLVERTEX) && layout.diffuse == 16 && layout.specular == 20 &&
-        layout.texture == 24) {
-        std::memcpy(&v, at, sizeof(v));
-        return v;
-    }
     std::memcpy(&v.x, at, 4 * sizeof(float));
     if (layout.diffuse >= 0)
         std::memcpy(&v.diffuse, at + layout.diffuse, sizeof(DWORD));

@@ -4,6 +4,8 @@
 #include "platform/d3d/raster/workers.h"
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace d3d_test {
 namespace {
@@ -99,6 +101,55 @@ TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
     EXPECT_EQ(PixelAt(target_, 31, 0), 0xF800u);
     EXPECT_EQ(PixelAt(target_, 0, 31), 0x07E0u);
     EXPECT_EQ(PixelAt(target_, 31, 31), 0x001Fu);
+}
+
+// Vertex formats other than D3DTLVERTEX: the fields present are read at
+// their offsets, a missing diffuse is opaque white and a missing specular
+// black.
+TEST_F(Direct3DDevice, DrawsEveryTransformedVertexFormat) {
+    struct Case {
+        const char *name;
+        DWORD fvf;
+        DWORD diffuse, specular; // where the format has them
+        uint32_t expected;       // the pixel in a 565 target
+    };
+    const Case cases[] = {
+        {"position only", D3DFVF_XYZRHW, 0, 0, 0xFFFF},
+        {"diffuse", D3DFVF_XYZRHW | D3DFVF_DIFFUSE, 0xFF0000FF, 0, 0x001F},
+        {"specular, no diffuse", D3DFVF_XYZRHW | D3DFVF_SPECULAR, 0, 0x00FF0000, 0xFFFF},
+        {"diffuse and specular", D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_SPECULAR, 0xFF0000FF,
+         0x0000FF00, 0x07FF},
+        {"diffuse and texture coordinates", D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
+         0xFF00FF00, 0, 0x07E0},
+    };
+    CreateDevice(Rgb565());
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE), D3D_OK);
+    for (const Case &c : cases) {
+        // Each vertex as the format lays it out: x, y, z, rhw, then the
+        // colours and texture coordinates it has, in that order.
+        std::vector<float> vertices;
+        for (const POINT corner : {POINT{0, 0}, POINT{32, 0}, POINT{0, 32}, POINT{32, 32}}) {
+            const float fields[4] = {static_cast<float>(corner.x), static_cast<float>(corner.y),
+                                     0.5f, 1.0f};
+            vertices.insert(vertices.end(), fields, fields + 4);
+            for (const auto &[flag, colour] :
+                 {std::pair{D3DFVF_DIFFUSE, c.diffuse}, std::pair{D3DFVF_SPECULAR, c.specular}}) {
+                if (c.fvf & flag) {
+                    float bits;
+                    std::memcpy(&bits, &colour, sizeof(bits));
+                    vertices.push_back(bits);
+                }
+            }
+            if (c.fvf & D3DFVF_TEX1)
+                vertices.insert(vertices.end(), {0.25f, 0.75f});
+        }
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, c.fvf, vertices.data(), 4, 0), D3D_OK)
+            << c.name;
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(PixelAt(target_, 16, 16), c.expected) << c.name;
+    }
 }
 
 // Flat shading takes each triangle's colours from its first vertex: vertex i
