@@ -208,6 +208,11 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
     if constexpr (D != DepthUse::None)
         rowEnd = std::min(rowEnd, plan.depth->width);
 
+    // The planes' steps along a row, the same for every span.
+    F steps[kPlaneRoom];
+    for (int p = kFirstPlane; p <= kLastPlane; ++p)
+        steps[p] = Lanes::Set(t.step[p]);
+
     // One span: `count` pixels of row y from x.
     const auto shadeSpan = [&](int x, int y, int count) __attribute__((always_inline)) {
         // The planes this state reads, each started at the span's first
@@ -215,9 +220,7 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
         alignas(16) float start[kPlaneRoom];
         for (int p = kFirstPlane & ~3; p <= kLastPlane; p += 4)
             Lanes::PlaneStarts(t.at0 + p, t.dx + p, t.dy + p, x - t.x0, y - t.y0, start + p);
-        const auto plane = [&](int p) {
-            return LanePlane{Lanes::Set(start[p]), Lanes::Set(t.step[p])};
-        };
+        const auto plane = [&](int p) { return LanePlane{Lanes::Set(start[p]), steps[p]}; };
         const auto attribute = [&](int which) { return plane(kPlaneAttributes + which); };
         const LanePlane r = attribute(kR), g = attribute(kG), b = attribute(kB);
         LanePlane a{}, sr{}, sg{}, sb{}, u{}, v{}, z{}, rhw{};
