@@ -112,7 +112,7 @@ struct Lanes {
     }
     // The 32-bit words at texels + tap (a tap and its right neighbour) per
     // lane, loaded one by one into lanes (an array in between would stall
-    // on its reload).
+    // on its reload). The texture's length only matters to sixteen lanes.
     __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, int, I taps) {
         alignas(16) int32_t at[4];
         _mm_store_si128(reinterpret_cast<__m128i *>(at), taps);

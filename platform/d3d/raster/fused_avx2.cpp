@@ -106,7 +106,8 @@ struct Lanes {
     }
     // A tap and its right neighbour per lane (both lie in the texture: the
     // caller has checked that no tap is a row's last), loaded one by one: an
-    // AVX2 gather is no faster.
+    // AVX2 gather is no faster. The texture's length only matters to
+    // sixteen lanes.
     __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, int, I taps) {
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);

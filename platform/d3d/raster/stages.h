@@ -79,7 +79,8 @@ inline int PlanesUsed(const Needs &needs) {
 
 // setup: culls by winding, snaps to 1/256 pixel, builds edges and the planes
 // of the attributes `needs` wants. False when nothing is to be drawn. `flat`
-// is the vertex whose colours a flat-shaded triangle takes.
+// is the vertex whose colours a flat-shaded triangle takes. The corners lie
+// inside the guard band (clip.h).
 bool SetupTriangle(const RasterState &state, const RasterTarget &target, const Needs &needs,
                    const Vertex &v0, const Vertex &v1, const Vertex &v2, const Vertex &flat,
                    Triangle *triangle);
