@@ -57,10 +57,10 @@ struct Lanes {
     static I ShiftRightArithmetic32(I a, int n) { return _mm_srai_epi32(a, n); }
     static I ShiftLeft32By(I a, __m128i n) { return _mm_sll_epi32(a, n); }
     static I ShiftRight32By(I a, __m128i n) { return _mm_srl_epi32(a, n); }
-    static I ShiftRight16By(I a, __m128i n) { return _mm_srl_epi16(a, n); }
+    static I ShiftLeft16By(I a, __m128i n) { return _mm_sll_epi16(a, n); }
     static I Equal32(I a, I b) { return _mm_cmpeq_epi32(a, b); }
     static I Greater32(I a, I b) { return _mm_cmpgt_epi32(a, b); }
-    static I MultiplyLow16(I a, I b) { return _mm_mullo_epi16(a, b); }
+    static I MultiplyHigh16(I a, I b) { return _mm_mulhi_epu16(a, b); }
     // Low 32 bits of each lane times a constant.
     static I MultiplyLow32(I lanes, uint32_t factor) {
         const __m128i wide = _mm_set1_epi32(static_cast<int>(factor));
@@ -181,13 +181,18 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
         const TexelLayout layout = LayoutOf(stage.texture->format);
         const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
         for (int c = 0; c < 4; ++c) {
-            const Widening widening = WideningOf(channels[c].bits);
+            const int bits = channels[c].bits;
+            const Widening widening = WideningOf(bits);
             ChannelWideningLanes &lanes = plan->widening[c];
-            lanes.shift = _mm_cvtsi32_si128(channels[c].shift);
-            lanes.mask = _mm_set1_epi16(static_cast<short>((1 << channels[c].bits) - 1));
-            lanes.multiplier = _mm_set1_epi16(static_cast<short>(widening.multiplier));
-            lanes.post = _mm_cvtsi32_si128(widening.shift);
-            lanes.fill = _mm_set1_epi16(channels[c].bits == 0 ? 0xFF : 0);
+            // With the channel's value v at the top of the word, the product
+            // is v * multiplier << (16 - bits): its high word is
+            // (v * widening.multiplier) >> widening.shift when the multiplier
+            // is widening.multiplier << (bits - widening.shift).
+            lanes.up = _mm_cvtsi32_si128(16 - bits - channels[c].shift);
+            lanes.mask = _mm_set1_epi16(static_cast<short>(((1 << bits) - 1) << (16 - bits)));
+            lanes.multiplier =
+                _mm_set1_epi16(static_cast<short>(widening.multiplier << (bits - widening.shift)));
+            lanes.fill = _mm_set1_epi16(bits == 0 ? 0xFF : 0);
         }
     }
 

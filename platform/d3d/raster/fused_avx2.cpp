@@ -57,10 +57,10 @@ struct Lanes {
     static I ShiftRightArithmetic32(I a, int n) { return _mm256_srai_epi32(a, n); }
     static I ShiftLeft32By(I a, __m128i n) { return _mm256_sll_epi32(a, n); }
     static I ShiftRight32By(I a, __m128i n) { return _mm256_srl_epi32(a, n); }
-    static I ShiftRight16By(I a, __m128i n) { return _mm256_srl_epi16(a, n); }
+    static I ShiftLeft16By(I a, __m128i n) { return _mm256_sll_epi16(a, n); }
     static I Equal32(I a, I b) { return _mm256_cmpeq_epi32(a, b); }
     static I Greater32(I a, I b) { return _mm256_cmpgt_epi32(a, b); }
-    static I MultiplyLow16(I a, I b) { return _mm256_mullo_epi16(a, b); }
+    static I MultiplyHigh16(I a, I b) { return _mm256_mulhi_epu16(a, b); }
     static I MultiplyLow32(I lanes, uint32_t factor) {
         return _mm256_mullo_epi32(lanes, _mm256_set1_epi32(static_cast<int>(factor)));
     }

@@ -71,10 +71,10 @@ struct Lanes {
     }
     static I ShiftLeft32By(I a, __m128i n) { return _mm512_sll_epi32(a, n); }
     static I ShiftRight32By(I a, __m128i n) { return _mm512_srl_epi32(a, n); }
-    static I ShiftRight16By(I a, __m128i n) { return _mm512_srl_epi16(a, n); }
+    static I ShiftLeft16By(I a, __m128i n) { return _mm512_sll_epi16(a, n); }
     static I Equal32(I a, I b) { return _mm512_movm_epi32(_mm512_cmpeq_epi32_mask(a, b)); }
     static I Greater32(I a, I b) { return _mm512_movm_epi32(_mm512_cmpgt_epi32_mask(a, b)); }
-    static I MultiplyLow16(I a, I b) { return _mm512_mullo_epi16(a, b); }
+    static I MultiplyHigh16(I a, I b) { return _mm512_mulhi_epu16(a, b); }
     static I MultiplyLow32(I lanes, uint32_t factor) {
         return _mm512_mullo_epi32(lanes, _mm512_set1_epi32(static_cast<int>(factor)));
     }

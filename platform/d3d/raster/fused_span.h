@@ -104,12 +104,12 @@ inline I TexelCoordinates(F coordinate, int size, float offset) {
 }
 
 // One channel of 16-bit texels widened to 8 bits in 16-bit lanes, as the
-// widening tables hold it.
+// widening tables hold it: the channel moved to the top of its word, then
+// the high word of its product with the widening multiplier.
 inline I WidenChannel(I words, const ChannelWideningLanes &c) {
-    const I value = Lanes::And(Lanes::ShiftRight16By(words, c.shift), Lanes::Broadcast(c.mask));
-    return Lanes::Or(
-        Lanes::ShiftRight16By(Lanes::MultiplyLow16(value, Lanes::Broadcast(c.multiplier)), c.post),
-        Lanes::Broadcast(c.fill));
+    const I top = Lanes::And(Lanes::ShiftLeft16By(words, c.up), Lanes::Broadcast(c.mask));
+    return Lanes::Or(Lanes::MultiplyHigh16(top, Lanes::Broadcast(c.multiplier)),
+                     Lanes::Broadcast(c.fill));
 }
 
 // The low words of 32-bit lanes, sign-extended (so that they pack back

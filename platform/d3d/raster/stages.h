@@ -207,10 +207,12 @@ struct FusedChoice {
     DepthUse depth;
     Blending blending;
 };
-// A 16-bit texel channel's widening to 8 bits in 16-bit lanes: the channel
-// is ((word >> shift) & mask) * multiplier >> post, or fill when absent.
+// A 16-bit texel channel's widening to 8 bits in 16-bit lanes: the high
+// word of ((word << up) & mask) * multiplier, or fill when absent. The
+// shift puts the channel at the top of the word, where the high word of the
+// product is the widening (value * m) >> s of pixel_formats.h exactly.
 struct ChannelWideningLanes {
-    __m128i shift, mask, multiplier, post, fill;
+    __m128i up, mask, multiplier, fill;
 };
 enum TexelChannel { kRed, kGreen, kBlue, kAlpha };
 struct FusedTriangle;
