@@ -213,8 +213,10 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
     for (int p = kFirstPlane; p <= kLastPlane; ++p)
         steps[p] = Lanes::Set(t.step[p]);
 
-    // One span: `count` pixels of row y from x.
-    const auto shadeSpan = [&](int x, int y, int count) __attribute__((always_inline)) {
+    // One span: `count` pixels of row y from x. Not forced inline: GCC will
+    // not force code built for a wider instruction set into ForEachSpan,
+    // which is built for the baseline one; it inlines the span all the same.
+    const auto shadeSpan = [&](int x, int y, int count) {
         // The planes this state reads, each started at the span's first
         // pixel, four at a time.
         alignas(16) float start[kPlaneRoom];
@@ -346,16 +348,7 @@ void ShadeFused(const FusedTriangle &d, const CoverageWalk &from, int top, int b
         }
     };
 
-    CoverageWalk walk = from;
-    while (walk.y < bottom) {
-        const int y = walk.y;
-        int first = 0, last = 0;
-        // Rows above `top` only step the walk.
-        if (!CoverRow(t, &walk, &first, &last) || y < top)
-            continue;
-        for (int x = first; x <= last; x += kSpanMax)
-            shadeSpan(x, y, std::min(kSpanMax, last + 1 - x));
-    }
+    ForEachSpan(t, from, top, bottom, shadeSpan);
 }
 
 // The shader for a state, from a table over its five choices.

@@ -106,20 +106,12 @@ void ScanRows(const RasterState &state, const RasterTarget &target, const DrawPl
         return;
     }
     Span span;
-    while (walk.y < bottom) {
-        const int y = walk.y;
-        int first = 0, last = 0;
-        // Rows above `top` only step the walk.
-        if (!CoverRow(triangle, &walk, &first, &last) || y < top)
-            continue;
-        for (int x = first; x <= last; x += kSpanMax) {
-            const int count = std::min(kSpanMax, last + 1 - x);
-            span.x = x;
-            span.y = y;
-            span.count = count;
-            ShadeSpan(state, target, triangle, plan.needs, &span);
-        }
-    }
+    ForEachSpan(triangle, walk, top, bottom, [&](int x, int y, int count) {
+        span.x = x;
+        span.y = y;
+        span.count = count;
+        ShadeSpan(state, target, triangle, plan.needs, &span);
+    });
 }
 
 // Sets up a triangle with valid corners, cut to the guard band where it

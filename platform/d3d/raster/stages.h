@@ -135,6 +135,23 @@ __attribute__((always_inline)) inline bool CoverRow(const Triangle &triangle, Co
     return true;
 }
 
+// The covered pixels of a triangle's rows [top, bottom) in spans of up to
+// kSpanMax, each handed to span(x, y, count), walking from `walk` (at `top`
+// or a row above it: rows above `top` only step the walk). Always inline, as
+// CoverRow.
+template <typename Span>
+__attribute__((always_inline)) inline void ForEachSpan(const Triangle &triangle, CoverageWalk walk,
+                                                       int top, int bottom, Span span) {
+    while (walk.y < bottom) {
+        const int y = walk.y;
+        int first = 0, last = 0;
+        if (!CoverRow(triangle, &walk, &first, &last) || y < top)
+            continue;
+        for (int x = first; x <= last; x += kSpanMax)
+            span(x, y, std::min(kSpanMax, last + 1 - x));
+    }
+}
+
 // A plane along the row of a span that starts at (x, y): its value at pixel
 // x + i is base + step * i in single precision, from a start evaluated in
 // double.
