@@ -27,6 +27,8 @@ namespace platform::d3d::raster {
 #ifdef BOBLING_SIXTEEN_LANES
 namespace {
 
+#include "platform/d3d/raster/plane_starts_avx.h"
+
 struct Lanes {
     static constexpr int kCount = 16;
     using F = __m512;
@@ -90,14 +92,10 @@ struct Lanes {
     static F LowWordsToFloats(I words) {
         return _mm512_cvtepi32_ps(_mm512_unpacklo_epi16(words, _mm512_setzero_si512()));
     }
-    // As the four-lane build's, four planes at once.
+    // As the four-lane build's, four planes at once (plane_starts_avx.h).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
                             double down, float *out) {
-        const __m256d value =
-            _mm256_add_pd(_mm256_add_pd(_mm256_loadu_pd(at0),
-                                        _mm256_mul_pd(_mm256_loadu_pd(dx), _mm256_set1_pd(across))),
-                          _mm256_mul_pd(_mm256_loadu_pd(dy), _mm256_set1_pd(down)));
-        _mm_storeu_ps(out, _mm256_cvtpd_ps(value));
+        FourPlaneStarts(at0, dx, dy, across, down, out);
     }
     static I Broadcast(__m128i a) { return _mm512_broadcast_i32x4(a); }
 
