@@ -254,8 +254,9 @@ bool Available(int lanes) {
 int &LaneSetting() {
     static int lanes = [] {
         const char *setting = std::getenv("BOBLING_RASTER_LANES");
-        if (setting && Available(std::atoi(setting)))
-            return std::atoi(setting);
+        const int asked = setting ? std::atoi(setting) : 0;
+        if (Available(asked))
+            return asked;
         for (int widest : {16, 8}) {
             if (Available(widest))
                 return widest;
