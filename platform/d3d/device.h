@@ -9,7 +9,7 @@
 #include "platform/d3d/device_state.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/vertex_format.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <d3d.h>
 

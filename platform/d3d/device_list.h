@@ -1,7 +1,7 @@
 // The Direct3D devices a driver offers and what each reports of itself.
 #pragma once
 
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <d3d.h>
 

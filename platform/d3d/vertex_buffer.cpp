@@ -1,6 +1,6 @@
 #include "platform/d3d/vertex_buffer.h"
 
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 namespace platform::d3d {
 

@@ -5,7 +5,7 @@
 #include "platform/ddraw/presentation.h"
 #include "platform/ddraw/surface.h"
 #include "platform/ddraw/surface_access.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <algorithm>
 #include <cstring>

@@ -6,7 +6,7 @@
 #include "platform/ddraw/surface.h"
 #include "platform/ddraw/surface_access.h"
 #include "platform/host/host.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 namespace platform::ddraw {
 namespace {

@@ -3,7 +3,7 @@
 // that renders full screen only. A machine profile may describe others.
 #pragma once
 
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <ddraw.h>
 

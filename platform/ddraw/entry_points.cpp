@@ -1,7 +1,7 @@
 // The exported functions of ddraw.dll: driver enumeration and object creation.
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <vector>
 

@@ -5,7 +5,7 @@
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/presentation.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <algorithm>
 #include <cstring>

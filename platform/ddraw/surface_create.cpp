@@ -5,7 +5,7 @@
 #include "platform/ddraw/pixel_format.h"
 #include "platform/ddraw/surface.h"
 #include "platform/ddraw/video_memory.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <new>
 

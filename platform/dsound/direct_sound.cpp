@@ -2,7 +2,7 @@
 // the audio device; it makes the primary buffer, static secondary buffers
 // and duplicates that share their data.
 #include "platform/dsound/sound_buffer.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <dsound.h>
 

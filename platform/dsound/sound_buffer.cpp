@@ -1,5 +1,5 @@
 #include "platform/dsound/sound_buffer.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <algorithm>
 

@@ -4,7 +4,7 @@
 #include "platform/host/host.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // fake clock, scripted message-box answers and the captured debug output.
 #pragma once
 
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <cstdint>
 #include <string>

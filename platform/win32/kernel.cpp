@@ -1,6 +1,6 @@
 // Small kernel services: system version, last error and the ANSI string
 // helpers.
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 #include "platform/win32/last_error.h"
 
 #include <windows.h>

@@ -3,7 +3,7 @@
 // excluded) and its result becomes the exit code. A machine profile named by
 // BOBLING_PROFILE replaces the host's description before anything starts.
 #include "platform/host/video.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <windows.h>
 

@@ -2,7 +2,7 @@
 // reference count; the machine profile can make a library or one of its
 // functions missing, as on a Windows machine without them.
 #include "platform/win32/modules.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 #include "platform/win32/last_error.h"
 #include "platform/win32/test_hooks.h"
 

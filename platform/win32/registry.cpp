@@ -1,6 +1,6 @@
 // The registry, read-only: keys and values come only from the machine
 // profile, so a run never depends on the host.
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 #include "platform/win32/test_hooks.h"
 
 #include <windows.h>

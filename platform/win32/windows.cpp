@@ -1,7 +1,7 @@
 // Window classes and windows: creation and destruction, styles, geometry and
 // visibility, with the messages Windows sends for each.
 #include "platform/host/host.h"
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 #include "platform/win32/host_messages.h"
 #include "platform/win32/icons.h"
 #include "platform/win32/last_error.h"

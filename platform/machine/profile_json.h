@@ -3,7 +3,7 @@
 // own section in profile_json.cpp.
 #pragma once
 
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 
 #include <nlohmann/json.hpp>
 

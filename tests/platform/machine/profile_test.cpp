@@ -1,5 +1,5 @@
 // Machine profiles: reading the JSON file and injecting failures.
-#include "platform/testing/machine_profile.h"
+#include "platform/machine/machine_profile.h"
 #include "platform/testing/test_api.h"
 
 #include <gtest/gtest.h>

@@ -1,5 +1,5 @@
-#include "platform/testing/machine_profile.h"
-#include "platform/testing/profile_json.h"
+#include "platform/machine/machine_profile.h"
+#include "platform/machine/profile_json.h"
 
 #include <fstream>
 #include <sstream>

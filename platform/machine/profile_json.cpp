@@ -1,7 +1,7 @@
 // JSON form of the machine profile. Numbers that are masks or result codes
 // may also be written as "0x..." strings; GUIDs are written as
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
-#include "platform/testing/profile_json.h"
+#include "platform/machine/profile_json.h"
 
 #include <cstdio>
 #include <stdexcept>
