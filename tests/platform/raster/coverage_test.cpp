@@ -45,7 +45,7 @@ TEST_P(FillConvention, RectanglesCoverPixelCentresByTheTopLeftRule) {
     }
 }
 
-TEST_P(FillConvention, TriangleFromTheBehaviourListCoversItsTopLeftCorner) {
+TEST_P(FillConvention, RightTriangleOnPixelCentresFollowsTheTopLeftRule) {
     Image image(64, 64, GetParam());
     Triangle(DefaultState(), TargetOf(image), V(8, 8), V(56, 8), V(8, 56));
     EXPECT_NE(image.At(8, 8), 0u);
