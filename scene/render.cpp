@@ -19,7 +19,8 @@
 
 #define LIGHT_SWING_RATE 0.0005  // radians per millisecond
 #define CALL_CHANCE 0.00001      // per bobling per millisecond
-#define RAND_SCALE (1.0 / 32767) // rand's range to 0..1
+#define RAND_SCALE (1.0 / 32767) // the call's random range to 0..1
+#define CALL_RANDOM_MASK 0x7FFF  // 0..32767
 #define TILT_FACTOR 0.25
 #define ONE_255 0.003921569f
 
@@ -80,7 +81,9 @@ static void AdvanceClock(void) {
     g_scene.sceneTime = (float)t;
     g_scene.lightDir.z = (float)((sin(LIGHT_SWING_RATE * t) - 0.5) * 0.5);
 
-    int r = rand();
+    // rand reaches 32767 on Windows but 2^31 - 1 elsewhere; its low 15 bits
+    // keep the call's odds everywhere and are the whole value on Windows.
+    int r = rand() & CALL_RANDOM_MASK;
     if (elapsed > INT32_MAX)
         elapsed = INT32_MAX;
     if (elapsed < INT32_MIN)
