@@ -156,7 +156,8 @@ void TextrelSetWindowTitle(DWORD window, D3DCOLOR titleBarColour, float titleSca
 
 void TextrelPrintWindow(DWORD window, const char *format, ...) {
     TextrelWindow *w = WindowInUse(window);
-    if (!w || !w->text || !format || w->lines == 0)
+    // A window no character wide has no room on its lines for any text.
+    if (!w || !w->text || !format || w->lines == 0 || w->columns < 2)
         return;
 
     size_t limit = (static_cast<size_t>(w->columns) + 1) * (static_cast<size_t>(w->lines) + 1);

@@ -51,6 +51,23 @@ TEST_F(TextTest, PrintFormatsLikePrintfAndIgnoresFreeSlots) {
     EXPECT_EQ(textrelWindows[7].flags, 0u);
 }
 
+// A window no character wide holds no text: prints leave it empty and stay
+// inside its buffer (the sanitizer build checks that), and its title still works.
+TEST_F(TextTest, WindowNoCharacterWideKeepsNoText) {
+    DWORD plain = TextrelCreateWindow(0, 3);
+    ASSERT_NE(plain, 0u);
+    DWORD titled = TextrelCreateDefaultWindow(1, 1, 0, "Title", "some text");
+    ASSERT_NE(titled, 0u);
+    for (int i = 0; i < 20; ++i) {
+        TextrelPrintWindow(plain, "%s", "abc def\nghi ");
+        TextrelPrintWindow(titled, "%s", "abc def\nghi ");
+    }
+    EXPECT_EQ(Lines(plain), TextLines{});
+    EXPECT_EQ(Lines(titled), TextLines{});
+    EXPECT_EQ(textrelWindows[plain].cursor, 0u);
+    EXPECT_STREQ(textrelWindows[titled].leftTitle, "Title");
+}
+
 TEST_F(TextTest, CreationCyclesThroughTheHandlesAndWarnsOnWrap) {
     for (DWORD expected = 1; expected < MAX_WINDOWS; ++expected)
         ASSERT_EQ(TextrelCreateWindow(4, 1), expected);
