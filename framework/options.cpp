@@ -132,15 +132,24 @@ static void D3DFEOptionCaptureDir(const char *value) {
         D3DFEUnquote(value, directory, sizeof(directory));
     else
         snprintf(directory, sizeof(directory), "%s", value);
-    snprintf(ShellState.captureDirectory, sizeof(ShellState.captureDirectory), "%s\\", directory);
+    // No directory at all is the current one: no separator, or the files would go to the root.
+    snprintf(ShellState.captureDirectory, sizeof(ShellState.captureDirectory),
+             directory[0] ? "%s\\" : "%s", directory);
 }
 
+// A run that asked for an end always gets one: without a count, the default.
 static void D3DFEOptionAutoKillTime(const char *value) {
+    ShellStateRecord &s = ShellState;
     int n = 0;
-    if (!D3DFEReadNumber(value, &n))
+    s.autoKill = 1;
+    if (D3DFEReadNumber(value, &n) && n >= 0) {
+        s.autoKillFrames = n;
         return;
-    ShellState.autoKill = 1;
-    ShellState.autoKillFrames = n;
+    }
+    snprintf(s.messageBuffer, sizeof(s.messageBuffer),
+             "Kalvex *WARNING* : AUTOKILL_TIME needs a number of frames; ending after %d.\n",
+             s.autoKillFrames);
+    OutputDebugStringA(s.messageBuffer);
 }
 
 static void D3DFEOptionSetting(const char *value) {

@@ -157,6 +157,32 @@ TEST_F(OptionsTest, ValueOptionsAcceptOnlyTheirValues) {
     }
 }
 
+// An unattended run that asked for an end gets one: a count that is not a
+// number of frames warns and keeps the default.
+TEST_F(OptionsTest, AutoKillTimeWithoutACountWarnsAndUsesTheDefault) {
+    const std::string warning =
+        "Kalvex *WARNING* : AUTOKILL_TIME needs a number of frames; ending after 20.\n";
+    struct Case {
+        const char *commandLine;
+        int autoKillFrames;
+        std::string log;
+    } cases[] = {
+        {"-AUTOKILL_TIME=abc", 20, warning},
+        // Split at its '-': the value is empty.
+        {"-AUTOKILL_TIME=-5", 20, warning},
+        {"-AUTOKILL_TIME=", 20, warning},
+        {"-AUTOKILL_TIME=0", 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.commandLine);
+        SetUp();
+        Apply(c.commandLine);
+        EXPECT_EQ(ShellState.autoKill, 1);
+        EXPECT_EQ(ShellState.autoKillFrames, c.autoKillFrames);
+        EXPECT_EQ(Log(), c.log);
+    }
+}
+
 TEST_F(OptionsTest, BufferOptionUnlocksTheApplicationsBuffering) {
     ShellState.preferences =
         D3DFE_TRIPLE_BUFFER | D3DFE_FORCE_TRIPLE_BUFFER | D3DFE_NO_SINGLE_BUFFER | D3DFE_CLEAR;
@@ -174,6 +200,9 @@ TEST_F(OptionsTest, CaptureDirectoryGetsABackslash) {
         {"-CAPTURE_DIR=\"c:\\my\"", "C:\\MY\\"},
         {"-CAPTURE_DIR=\"c:\\open", "C:\\OPEN\\"},
         {"-CAPTURE_DIR=/tmp/my-shots", "/TMP/MY\\"},
+        // No directory is the current directory, not the root.
+        {"-CAPTURE_DIR=", ""},
+        {"-CAPTURE_DIR=\"\"", ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.commandLine);
