@@ -1,5 +1,6 @@
-// Screen capture: the render target (or the single front buffer) written
-// bottom row first as an uncompressed 24-bit BMP file.
+// Screen capture: the picture on the screen (the full-screen front buffer or
+// the window's render target) written bottom row first as an uncompressed
+// 24-bit BMP file.
 #include "framework/window/capture.h"
 
 #include "framework/shell_state.h"
@@ -179,8 +180,10 @@ static int D3DFEWriteBitmap(const char *name, const BYTE *pixels, LONG pitch, DW
 
 static int D3DFECapture(const char *directory) {
     ShellStateRecord &s = ShellState;
-    IDirectDrawSurface7 *surface =
-        (s.bufferingMode == 1 && s.fullScreen == 1) ? s.primarySurface : s.backBuffer;
+    // In full screen the front buffer shows the frame just presented; after a
+    // Flip the back buffer holds an older one. A window's frame stays in its
+    // off-screen render target.
+    IDirectDrawSurface7 *surface = s.fullScreen == 1 ? s.primarySurface : s.backBuffer;
     DDSURFACEDESC2 desc;
     memset(&desc, 0, sizeof(desc));
     desc.dwSize = sizeof(desc);

@@ -7,7 +7,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -160,6 +163,44 @@ TEST_F(RenderTest, ChosenFrameIsCapturedOnceEvenAcrossARebuild) {
     EXPECT_EQ(access((directory + "/Screen01.bmp").c_str(), F_OK), -1);
     std::string command = "rm -rf '" + directory + "'";
     EXPECT_EQ(system(command.c_str()), 0);
+}
+
+// A full-screen capture shows the frame just presented, whatever the number
+// of buffers the flip cycles through.
+TEST_F(RenderTest, FullScreenCaptureShowsTheFrameJustPresented) {
+    // Colours a 16-bit mode keeps exactly, as the capture's blue, green, red bytes.
+    const D3DCOLOR colours[] = {0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0x000000, 0xFF00FF};
+    const BYTE bytes[][3] = {{0x00, 0x00, 0xF8}, {0x00, 0xFC, 0x00}, {0xF8, 0x00, 0x00},
+                             {0xF8, 0xFC, 0xF8}, {0x00, 0x00, 0x00}, {0xF8, 0x00, 0xF8}};
+    for (int buffering : {1, 2, 3}) {
+        SCOPED_TRACE(buffering);
+        SetUp();
+        char pattern[] = "/tmp/render_captureXXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        std::string directory = pattern;
+        Prepare();
+        ShellState.fullScreen = 1;
+        ShellState.bufferingMode = buffering;
+        snprintf(ShellState.captureDirectory, sizeof(ShellState.captureDirectory), "%s/", pattern);
+        ShellState.captureFrame = 3;
+        ASSERT_TRUE(Initialise());
+        // Each frame fills the target with its own colour.
+        fake_app::Get().onFrame = [&](int frame) {
+            ShellState.device->Clear(0, NULL, D3DCLEAR_TARGET, colours[frame - 1], 1.0f, 0);
+        };
+        for (int frame = 0; frame < 5; frame++)
+            ASSERT_TRUE(D3DFERender());
+        D3DFEReleaseAll();
+
+        std::ifstream file(directory + "/Screen00.bmp", std::ios::binary);
+        std::vector<BYTE> bmp((std::istreambuf_iterator<char>(file)), {});
+        ASSERT_GT(bmp.size(), 54u + 3 * 640 * 240);
+        // The middle of the picture; frame number 3 is the fourth presented.
+        const BYTE *pixel = &bmp[54 + 3 * 640 * 240 + 3 * 320];
+        EXPECT_EQ(std::vector<BYTE>(pixel, pixel + 3), std::vector<BYTE>(bytes[3], bytes[3] + 3));
+        std::string command = "rm -rf '" + directory + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
 }
 
 TEST_F(RenderTest, FrameRateIsThatOfTheLastFrame) {
