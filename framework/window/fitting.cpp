@@ -128,10 +128,16 @@ static int D3DFEPreferredDevice(int driver) {
 }
 
 // A request that names no entry of the tables cannot be checked against them.
-static BOOL D3DFEValidRequest(int driver, int mode, int device) {
-    const ShellStateRecord &s = ShellState;
-    return driver >= 0 && driver < s.driverCount && mode >= 0 && mode < s.modeCount[driver] &&
-           device >= 0 && device < s.deviceCount[driver];
+static BOOL D3DFEValidDriver(int driver) {
+    return driver >= 0 && driver < ShellState.driverCount;
+}
+
+static BOOL D3DFEValidMode(int driver, int mode) {
+    return mode >= 0 && mode < ShellState.modeCount[driver];
+}
+
+static BOOL D3DFEValidDevice(int driver, int device) {
+    return device >= 0 && device < ShellState.deviceCount[driver];
 }
 
 int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
@@ -144,7 +150,9 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
     s.notReady = 1;
     if (s.fullScreen || s.displayChanged)
         s.renderingActive = 0;
-    if (!D3DFEValidRequest(a, c, e) || s.driverIndex < 0 || s.driverIndex >= s.driverCount)
+    // The mode and device are checked once they are known for the final driver:
+    // a request for another driver names those of the current one.
+    if (!D3DFEValidDriver(a) || !D3DFEValidDriver(s.driverIndex))
         return D3DFERefuse();
 
     // Entering full screen from a window: the mode that matches the window.
@@ -156,6 +164,8 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
 
     // A mode of the Modes menu in a window sizes the window, when it can.
     if (!b && fromModesMenu) {
+        if (!D3DFEValidMode(a, c))
+            return D3DFERefuse();
         const DisplayMode &chosen = s.modes[a][c];
         if (chosen.bpp != s.screenBpp) {
             snprintf(text, sizeof(text),
@@ -197,6 +207,8 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
         c = s.defaultMode[a];
         e = D3DFEPreferredDevice(a);
     }
+    if (!D3DFEValidMode(a, c) || !D3DFEValidDevice(a, e))
+        return D3DFERefuse();
 
     if (!s.drivers[a].canRenderWindowed && !s.fullScreen) {
         if (!D3DFEConfirm("This display driver requires a FullScreen mode.\nPress OK to enter "

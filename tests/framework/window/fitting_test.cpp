@@ -227,6 +227,33 @@ TEST_F(FittingTest, FullScreenOnlyDriver) {
     EXPECT_EQ(ShellState.renderingActive, 1);
 }
 
+// A second driver with fewer modes and devices than the current one: the
+// request still names the current driver's mode and device, which the check
+// replaces with the new driver's before it looks at them.
+TEST_F(FittingTest, AnotherDriverIsCheckedWithItsOwnModeAndDevice) {
+    for (int answer : {IDOK, IDCANCEL}) {
+        SCOPED_TRACE(answer);
+        SetUp();
+        machine.drivers[1].modes = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}};
+        machine.drivers[1].devices = {Device("Direct3D HAL", IID_IDirect3DHALDevice, true)};
+        Start();
+        ASSERT_EQ(ShellState.modeCount[1], 3);
+        ASSERT_GE(ShellState.modeIndex, 3);
+        ASSERT_EQ(ShellState.deviceIndex, 1);
+        platform::test::ScriptMessageBoxAnswers({answer});
+        Request r = Current();
+        r.driver = 1;
+        ASSERT_EQ(Check(&r), answer == IDOK ? 1 : 0);
+        EXPECT_EQ(BoxTexts(), std::vector<std::string>{"This display driver requires a FullScreen "
+                                                       "mode.\nPress OK to enter FullScreen "
+                                                       "mode\n"});
+        if (answer == IDOK) {
+            ExpectRequest(r, {1, 1, ShellState.defaultMode[1], 0, 0, 2, 0});
+        }
+        EXPECT_EQ(ShellState.notReady, 0);
+    }
+}
+
 TEST_F(FittingTest, FullScreenModeMemoryOnASharedHardwareDriver) {
     const std::string memoryText = "Not enough memory to set this display mode with this 3D "
                                    "device.\nPress OK to use safe mode (640*480*16)";

@@ -307,6 +307,10 @@ TEST_F(WindowProcedureTest, DeviceAndDriverChoicesRebuildOnThem) {
         driver.devicesGiven = true;
         machine.drivers.push_back(driver);
     }
+    // The second driver has fewer modes and devices than the window's indices.
+    machine.drivers[1].modesGiven = true;
+    machine.drivers[1].modes = {{640, 480, 16}, {800, 600, 16}, {1024, 768, 16}};
+    machine.drivers[1].devices.resize(1);
     Prepare(machine);
     ShellStateRecord &s = ShellState;
     ASSERT_EQ(s.deviceCount[0], 2);
@@ -319,9 +323,13 @@ TEST_F(WindowProcedureTest, DeviceAndDriverChoicesRebuildOnThem) {
 
     // The second driver renders full screen only; the check takes care of that.
     ASSERT_EQ(s.driverCount, 2);
+    ASSERT_GE(s.modeIndex, s.modeCount[1]);
     Command(29811);
     EXPECT_EQ(Rebuilds(), 2);
     EXPECT_EQ(s.driverIndex, 1);
+    EXPECT_EQ(s.fullScreen, 1);
+    EXPECT_EQ(s.modeIndex, s.defaultMode[1]);
+    EXPECT_EQ(s.deviceIndex, 0);
     EXPECT_EQ(s.renderingActive, 1);
     D3DFEReleaseAll();
 }
