@@ -9,11 +9,14 @@
 #include "framework/shell_state.h"
 #include "framework/startup.h"
 
+#include <stdint.h>
 #include <stdio.h>
 #include <string.h>
 
 // The client area never starts above this line before the frame is added.
 #define D3DFE_CLIENT_TOP_MIN 38
+// The largest coordinate a rectangle holds.
+#define D3DFE_MAX_COORDINATE 0x7FFFFFFF
 
 DWORD D3DFEBitDepthFlag(DWORD bits) {
     switch (bits) {
@@ -216,11 +219,13 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
                           MB_ICONINFORMATION))
             return D3DFERefuse();
         b = 1;
-    } else if (!b) {
+    } else if (!b && (s.windowWidth > s.screenWidth || s.windowHeight > s.screenHeight)) {
+        // The window is kept on the screen, and placed again for its new size.
         if (s.windowWidth > s.screenWidth)
             s.windowWidth = s.screenWidth;
         if (s.windowHeight > s.screenHeight)
             s.windowHeight = s.screenHeight;
+        D3DFEComputeWindowRect();
     }
 
     if (b && s.devices[a][e].hardware) {
@@ -276,21 +281,36 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
     return 1;
 }
 
+// Where a client area of `size` pixels starting at `start` ends (inclusive),
+// within what a rectangle's coordinates can hold.
+static LONG D3DFEClientEnd(DWORD start, DWORD size) {
+    int64_t end = (int64_t)start + size - 1;
+    return end > D3DFE_MAX_COORDINATE ? D3DFE_MAX_COORDINATE : (LONG)end;
+}
+
+// The number of pixels from `first` to `last`, both included.
+static DWORD D3DFESpan(LONG first, LONG last) {
+    return (DWORD)((int64_t)last - first + 1);
+}
+
 void D3DFEComputeWindowRect(void) {
     ShellStateRecord &s = ShellState;
-    DWORD x = (s.screenWidth - s.windowWidth) >> 1;
-    DWORD y = (s.screenHeight - s.windowHeight) >> 1;
+    // Centred on the screen; a window larger than the screen starts at its edge.
+    DWORD x = s.windowWidth < s.screenWidth ? (s.screenWidth - s.windowWidth) >> 1 : 0;
+    DWORD y = s.windowHeight < s.screenHeight ? (s.screenHeight - s.windowHeight) >> 1 : 0;
     if (y < D3DFE_CLIENT_TOP_MIN)
         y = D3DFE_CLIENT_TOP_MIN;
-    RECT rect;
-    SetRect(&rect, (int)x, (int)y, (int)(x + s.windowWidth - 1), (int)(y + s.windowHeight - 1));
-    AdjustWindowRect(&rect, s.windowStyle, (s.preferences & D3DFE_NO_MENU) ? FALSE : TRUE);
-    s.frameLeft = rect.left;
-    s.frameTop = rect.top;
-    s.frameWidth = (DWORD)(rect.right - rect.left + 1);
-    s.frameHeight = (DWORD)(rect.bottom - rect.top + 1);
-    s.borderWidth = s.frameWidth - s.windowWidth;
-    s.borderHeight = s.frameHeight - s.windowHeight;
+    RECT client;
+    SetRect(&client, (int)x, (int)y, D3DFEClientEnd(x, s.windowWidth),
+            D3DFEClientEnd(y, s.windowHeight));
+    RECT frame = client;
+    AdjustWindowRect(&frame, s.windowStyle, (s.preferences & D3DFE_NO_MENU) ? FALSE : TRUE);
+    s.frameLeft = frame.left;
+    s.frameTop = frame.top;
+    s.frameWidth = D3DFESpan(frame.left, frame.right);
+    s.frameHeight = D3DFESpan(frame.top, frame.bottom);
+    s.borderWidth = s.frameWidth - D3DFESpan(client.left, client.right);
+    s.borderHeight = s.frameHeight - D3DFESpan(client.top, client.bottom);
 }
 
 // A full-screen-only driver leaves the screen to GDI: a black picture with "Paused".

@@ -104,6 +104,21 @@ TEST(Program, CaptureRunWritesOneBitmapOfTheChosenFrame) {
     EXPECT_EQ(system(command.c_str()), 0);
 }
 
+// A window asked larger than the 1280 x 1024 desktop is cut to it and shown
+// on it: every frame is presented.
+TEST(Program, WindowLargerThanTheDesktopRendersEveryFrame) {
+    for (const char *size :
+         {"-WIDTH=1281 -HEIGHT=1025", "-WIDTH=5000", "-WIDTH=2000 -HEIGHT=600"}) {
+        SCOPED_TRACE(size);
+        ProgramRun run = RunProgram("desktop_32bpp.json", std::string(size) + " -AUTOKILL_TIME=2");
+        EXPECT_EQ(run.exitCode, 555 & 0xFF);
+        EXPECT_EQ(run.log.find("Rendering has failed"), std::string::npos) << run.log;
+        EXPECT_TRUE(EndsWith(run.log, "Kalvex AUTOKILL : 3 frames elapsed, quitting application\n"
+                                      "Kalvex : End of program\n"))
+            << run.log;
+    }
+}
+
 // The surface creations show their box before they log.
 TEST(Program, BackBufferShortageShowsTheBoxThenLogs) {
     ProgramRun run = RunProgram("back_buffer_out_of_memory.json", "");

@@ -345,14 +345,24 @@ TEST_F(FittingTest, WindowOnADesktopDepthTheDeviceCannotRender) {
     }
 }
 
+// A window asked larger than the screen is cut to it and placed again for
+// the size it gets: on the screen, its frame fitting the new client size.
 TEST_F(FittingTest, WindowIsKeptOnTheScreen) {
     Start();
-    ShellState.windowWidth = 1600;
-    ShellState.windowHeight = 500;
+    ShellStateRecord &s = ShellState;
+    s.windowWidth = 1600;
+    s.windowHeight = 500;
+    D3DFEComputeWindowRect();
     Request r = Current();
     ASSERT_EQ(Check(&r), 1);
-    EXPECT_EQ(ShellState.windowWidth, 1024u);
-    EXPECT_EQ(ShellState.windowHeight, 500u);
+    EXPECT_EQ(s.windowWidth, 1024u);
+    EXPECT_EQ(s.windowHeight, 500u);
+    RECT expected = {0, 134, 1023, 633};
+    AdjustWindowRect(&expected, s.windowStyle, TRUE);
+    EXPECT_EQ(s.frameLeft, expected.left);
+    EXPECT_EQ(s.frameTop, expected.top);
+    EXPECT_EQ(s.frameWidth - s.borderWidth, 1024u);
+    EXPECT_EQ(s.frameHeight - s.borderHeight, 500u);
 }
 
 TEST_F(FittingTest, WindowMemoryBoundaries) {

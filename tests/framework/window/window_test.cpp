@@ -22,6 +22,10 @@ TEST_F(WindowTest, WindowRectangleIsCentredBelowTheTopLine) {
         {1281, 1025, 640, 480, 0, 320, 272},
         {640, 480, 640, 480, 0, 0, 38},
         {800, 600, 320, 240, D3DFE_NO_MENU, 240, 180},
+        // Larger than the screen: at its left edge and below the top line.
+        {1024, 768, 1025, 769, 0, 0, 38},
+        {1024, 768, 8192, 8192, 0, 0, 38},
+        {1024, 768, 2000, 500, 0, 0, 134},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.screenWidth);
@@ -44,6 +48,24 @@ TEST_F(WindowTest, WindowRectangleIsCentredBelowTheTopLine) {
         EXPECT_EQ(ShellState.borderWidth, ShellState.frameWidth - c.windowWidth);
         EXPECT_EQ(ShellState.borderHeight, ShellState.frameHeight - c.windowHeight);
     }
+}
+
+// A client area wider than a rectangle's coordinates reach still gives a
+// frame that starts on the screen and sizes that add up.
+TEST_F(WindowTest, WindowRectangleOfAHugeClientStaysWithinItsCoordinates) {
+    ShellState.screenWidth = 1024;
+    ShellState.screenHeight = 768;
+    ShellState.windowWidth = 0xFFFFFFFF;
+    ShellState.windowHeight = 0x7FFFFFFF;
+    ShellState.windowStyle = 0x80CE0000;
+    D3DFEComputeWindowRect();
+    RECT menu = {0, 38, 0, 38};
+    AdjustWindowRect(&menu, 0x80CE0000, TRUE);
+    EXPECT_EQ(ShellState.frameLeft, menu.left);
+    EXPECT_EQ(ShellState.frameTop, menu.top);
+    EXPECT_EQ(ShellState.frameWidth, 0x80000000u - (DWORD)menu.left);
+    EXPECT_EQ(ShellState.borderHeight, (DWORD)(38 - menu.top));
+    EXPECT_EQ(ShellState.frameHeight, 0x7FFFFFFFu - 38 + 1 + ShellState.borderHeight);
 }
 
 // The combined table's entries, read back from the stand-in.
