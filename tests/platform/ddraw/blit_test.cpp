@@ -90,6 +90,39 @@ TEST_F(WindowBlitTest, ABlitToThePrimaryLandsInTheVisibleClientArea) {
     DestroyWindow(window);
 }
 
+// Through a clipper the blit draws what is visible of the window and succeeds
+// wherever the window lies: across any edge of the desktop, larger than it,
+// or entirely off it.
+TEST_F(WindowBlitTest, ABlitThroughTheClipperSucceedsWhereverTheWindowLies) {
+    struct Case {
+        const char *name;
+        int x, y, width, height;
+        int visibleX, visibleY; // a client pixel that shows the blit; -1: none
+    } cases[] = {
+        {"over the left and top edges", -50, -30, 200, 100, 60, 40},
+        {"larger than the desktop", 0, 20, 1300, 1000, 1000, 700},
+        {"right of the desktop", 1100, 10, 200, 100, -1, -1},
+        {"below the desktop", 10, 900, 200, 100, -1, -1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND window = MakeWindow(c.x, c.y, c.width, c.height);
+        ASSERT_EQ(clipper_->SetHWnd(0, window), DD_OK);
+        IDirectDrawSurface7 *back = CreatePlain(c.width, c.height, DDSCAPS_SYSTEMMEMORY);
+        Fill(back, 0x00ABCDEF);
+        POINT origin{0, 0};
+        ClientToScreen(window, &origin);
+        RECT source{0, 0, c.width, c.height};
+        RECT dest{origin.x, origin.y, origin.x + c.width, origin.y + c.height};
+        EXPECT_EQ(primary_->Blt(&dest, back, &source, DDBLT_WAIT, nullptr), DD_OK);
+        if (c.visibleX >= 0) {
+            EXPECT_EQ(ClientPixel(window, c.visibleX, c.visibleY), 0xABCDEFu);
+        }
+        EXPECT_EQ(back->Release(), 0u);
+        DestroyWindow(window);
+    }
+}
+
 TEST_F(WindowBlitTest, ADestinationLargerThanTheWindowIsCutToItsClientArea) {
     HWND window = MakeWindow(100, 100, 64, 48);
     ASSERT_EQ(clipper_->SetHWnd(0, window), DD_OK);
