@@ -15,10 +15,13 @@ const float frameCuts[4] = {0.0f, 6.0f, 10.0f, 16.0f};
 const int frameVertexCells[16][2] = {{0, 0}, {0, 1}, {1, 0}, {1, 1}, {2, 0}, {2, 1},
                                      {3, 0}, {3, 1}, {2, 2}, {3, 2}, {2, 3}, {3, 3},
                                      {1, 3}, {1, 2}, {0, 3}, {0, 2}};
-// Top row, right edge, bottom row, left edge and centre.
-WORD frameIndices[54] = {0,  2,  1,  2,  3,  1,  2,  4, 3,  4,  6,  5,  6,  7,  5,  5,  7,
-                         8,  7,  9,  8,  8,  9,  10, 9, 11, 10, 8,  10, 12, 8,  12, 13, 13,
-                         12, 14, 13, 14, 15, 13, 15, 3, 1,  3,  15, 3,  5,  13, 5,  8,  13};
+// Eighteen triangles, all turning the same way: the top row, the right edge,
+// the bottom row, the left edge and the centre.
+const int frameTriangleCount = 18;
+WORD frameIndices[frameTriangleCount][3] = {
+    {0, 2, 1},    {2, 3, 1},    {2, 4, 3},   {4, 5, 3},   {4, 6, 5},   {6, 7, 5},
+    {5, 7, 8},    {7, 9, 8},    {8, 9, 10},  {9, 11, 10}, {8, 10, 12}, {8, 12, 13},
+    {13, 12, 14}, {13, 14, 15}, {13, 15, 3}, {1, 3, 15},  {3, 5, 13},  {5, 8, 13}};
 
 const float largeCellHeight = 29.0f;
 const float smallCellHeight = 12.0f;
@@ -122,8 +125,8 @@ int TextrelDrawWindowFrame(DWORD window, D3DCOLOR colour, float z, float x, floa
                    ? (opaque ? TEXTREL_SLOT_PLAIN_OPAQUE : TEXTREL_SLOT_PLAIN)
                    : (opaque ? TEXTREL_SLOT_BEVEL_OPAQUE : TEXTREL_SLOT_BEVEL);
     device->SetTexture(0, TextrelState.textures[slot]);
-    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, tlVertexFormat, vertices, 16, frameIndices, 54,
-                                 0);
+    device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, tlVertexFormat, vertices, 16, frameIndices[0],
+                                 frameTriangleCount * 3, 0);
     device->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE);
     return 1;
 }

@@ -2,7 +2,10 @@
 #include "tests/text/text_fixture.h"
 #include "text/textrel_images.h"
 
+#include <array>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -61,8 +64,6 @@ TEST_F(TextDrawingTest, FrameIsAStretchedThreeByThreeGrid) {
         const RecordedDraw &d = device.draws[0];
         EXPECT_EQ(d.fvf, 0x1C4u);
         ASSERT_EQ(d.indices.size(), 54u);
-        EXPECT_EQ(std::vector<WORD>(d.indices.begin(), d.indices.begin() + 6),
-                  (std::vector<WORD>{0, 2, 1, 2, 3, 1}));
         for (int i = 0; i < 16; ++i) {
             const D3DTLVERTEX &v = d.vertices[i];
             EXPECT_FLOAT_EQ(v.sx, c.columns[cells[i][0]]) << "vertex " << i;
@@ -76,6 +77,56 @@ TEST_F(TextDrawingTest, FrameIsAStretchedThreeByThreeGrid) {
         }
         TextrelDeleteAllWindows();
     }
+}
+
+// The frame's 18 triangles cover its rectangle exactly once, and all turn the
+// way that is drawn whatever the culling, so no part of the frame is missing.
+TEST_F(TextDrawingTest, FrameTrianglesTileTheWholeFrameOnce) {
+    Init();
+    DWORD window = Window(0, 0, 20, 20);
+    const float left = 10, top = 10, width = 100, height = 50;
+    ASSERT_EQ(TextrelDrawWindowFrame(window, 0x80FF0000, 0, left, top, width, height), 1);
+    ASSERT_EQ(device.draws.size(), 1u);
+    const RecordedDraw &d = device.draws[0];
+    ASSERT_EQ(d.vertices.size(), 16u);
+    ASSERT_EQ(d.indices.size(), 54u);
+
+    std::set<std::set<WORD>> distinct;
+    double area = 0;
+    std::vector<std::array<D3DTLVERTEX, 3>> triangles;
+    for (size_t i = 0; i < d.indices.size(); i += 3) {
+        const WORD a = d.indices[i], b = d.indices[i + 1], c = d.indices[i + 2];
+        ASSERT_TRUE(a < 16 && b < 16 && c < 16) << "triangle " << i / 3;
+        distinct.insert({a, b, c});
+        const std::array<D3DTLVERTEX, 3> t = {d.vertices[a], d.vertices[b], d.vertices[c]};
+        // Twice the signed area; positive is clockwise on the screen, like the first.
+        const double twice =
+            (t[1].sx - t[0].sx) * (t[2].sy - t[0].sy) - (t[1].sy - t[0].sy) * (t[2].sx - t[0].sx);
+        EXPECT_GT(twice, 0) << "triangle " << i / 3;
+        area += twice / 2;
+        triangles.push_back(t);
+    }
+    EXPECT_EQ(distinct.size(), 18u);
+    EXPECT_DOUBLE_EQ(area, width * height);
+
+    // Every point of the frame lies in a triangle: sample between the grid lines.
+    auto inside = [](const std::array<D3DTLVERTEX, 3> &t, double x, double y) {
+        for (int k = 0; k < 3; ++k) {
+            const D3DTLVERTEX &p = t[k], &q = t[(k + 1) % 3];
+            if ((q.sx - p.sx) * (y - p.sy) - (q.sy - p.sy) * (x - p.sx) < 0)
+                return false;
+        }
+        return true;
+    };
+    for (double y = top + 0.25; y < top + height; y += 0.5) {
+        for (double x = left + 0.25; x < left + width; x += 0.5) {
+            bool covered = false;
+            for (const auto &t : triangles)
+                covered = covered || inside(t, x, y);
+            ASSERT_TRUE(covered) << "(" << x << ", " << y << ")";
+        }
+    }
+    TextrelDeleteAllWindows();
 }
 
 TEST_F(TextDrawingTest, FrameFlagsAndDeviceChooseTextureAndBlending) {
