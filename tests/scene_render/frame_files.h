@@ -3,6 +3,7 @@
 #pragma once
 
 #include "tests/scene_render/scene_device.h"
+#include "tests/support/source_path.h"
 #include "tests/textures/bitmap_files.h"
 
 #include <fstream>
@@ -12,8 +13,7 @@
 namespace scene_test {
 
 inline std::string SourcePath(const std::string &relative) {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/scene_render/")) + "/" + relative;
+    return test_support::SourcePath(__FILE__, "tests/scene_render", relative);
 }
 
 inline bool WriteFrame(const std::string &path, const Frame &frame) {

@@ -9,6 +9,7 @@
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
 #include "tests/support/software_device.h"
+#include "tests/support/source_path.h"
 #include "tests/textures/bitmap_files.h"
 #include "text/textrel.h"
 #include "textures/textures.h"
@@ -43,8 +44,7 @@ const int maxChannelDifference = 24;
 const double maxMeanDifference = 0.5;
 
 std::string SourcePath(const std::string &relative) {
-    std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/text/")) + "/" + relative;
+    return test_support::SourcePath(__FILE__, "tests/text", relative);
 }
 
 // Reads a 24-bit bottom-up BMP as written by BmpBytes.
