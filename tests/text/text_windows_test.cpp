@@ -59,8 +59,10 @@ TEST_F(TextTest, WindowNoCharacterWideKeepsNoText) {
     DWORD titled = TextrelCreateDefaultWindow(1, 1, 0, "Title", "some text");
     ASSERT_NE(titled, 0u);
     for (int i = 0; i < 20; ++i) {
-        TextrelPrintWindow(plain, "%s", "abc def\nghi ");
-        TextrelPrintWindow(titled, "%s", "abc def\nghi ");
+        for (const char *text : {"abcdefgh", "abc def\nghi ", "a"}) {
+            TextrelPrintWindow(plain, "%s", text);
+            TextrelPrintWindow(titled, "%s", text);
+        }
     }
     EXPECT_EQ(Lines(plain), TextLines{});
     EXPECT_EQ(Lines(titled), TextLines{});
