@@ -52,13 +52,22 @@ bool LoadProfileFile(const std::string &path, MachineProfile *profile, std::stri
                  std::to_string(kMaxProfileBytes) + " bytes";
         return false;
     }
+    std::string reason;
+    if (!ParseProfile(text, profile, &reason)) {
+        *error = "'" + path + "' is not a valid machine profile: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ParseProfile(const std::string &text, MachineProfile *profile, std::string *error) {
     // nlohmann-json reports with exceptions; they end here.
     try {
         MachineProfile loaded;
         from_json(nlohmann::json::parse(text), loaded);
         *profile = loaded;
     } catch (const std::exception &failure) {
-        *error = "'" + path + "' is not a valid machine profile: " + failure.what();
+        *error = failure.what();
         return false;
     }
     return true;
