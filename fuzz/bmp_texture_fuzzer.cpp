@@ -4,6 +4,7 @@
 // offering one 16-bit opaque and one 16-bit translucent format.
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
 #include "textures/textures.h"
 
@@ -15,18 +16,6 @@
 #include <cstring>
 
 namespace {
-
-DDPIXELFORMAT Format(DWORD red, DWORD green, DWORD blue, DWORD alpha) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = 16;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
 
 void WriteFile(const char *name, const uint8_t *data, size_t size) {
     FILE *file = std::fopen(name, "wb");
@@ -45,8 +34,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
             std::abort();
         platform::test::Reset();
         auto *made = new textrel_test::RecordingDevice;
-        made->textureFormats = {Format(0xF800, 0x07E0, 0x001F, 0),
-                                Format(0x0F00, 0x00F0, 0x000F, 0xF000)};
+        made->textureFormats = {test_support::RgbFormat(16, 0xF800, 0x07E0, 0x001F),
+                                test_support::RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000)};
         return made;
     }();
     if (size < 1)

@@ -5,6 +5,7 @@
 // Every run ends: the command line carries an AUTOKILL count, and the window
 // is closed once the script is over.
 #include "framework/shell_state.h"
+#include "fuzz/fuzz_input.h"
 #include "framework/window/menus.h"
 #include "platform/testing/test_api.h"
 #include "resources/resource.h"
@@ -17,20 +18,7 @@
 
 namespace {
 
-class Input {
-public:
-    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    template <typename T, size_t N> const T &Pick(const T (&choices)[N]) {
-        return choices[Byte() % N];
-    }
-
-private:
-    const uint8_t *data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+using fuzz::Input;
 
 platform::MachineProfile Machine(Input &input) {
     static const int kDesktops[][2] = {{1024, 768}, {640, 480},   {800, 600},  {1280, 1024},

@@ -4,6 +4,7 @@
 // list of render states, texture-stage states and draws whose vertices and
 // indices come from the input (NaN, infinities, denormals, huge and
 // guard-band values, rhw <= 0, out-of-range indices), inside a scene.
+#include "fuzz/fuzz_input.h"
 #include "platform/d3d/raster/stages.h"
 #include "platform/d3d/raster/workers.h"
 #include "tests/support/software_device.h"
@@ -16,54 +17,40 @@
 
 namespace {
 
-// Reads the input front to back; past its end every value is zero.
-class Input {
-public:
-    Input(const uint8_t *data, size_t size) : data_(data), size_(size) {}
-    bool Empty() const { return at_ >= size_; }
-    uint8_t Byte() { return at_ < size_ ? data_[at_++] : 0; }
-    uint32_t Dword() {
-        uint32_t value = 0;
-        for (int i = 0; i < 4; ++i)
-            value |= uint32_t(Byte()) << (8 * i);
-        return value;
-    }
-    // A float that is often one of the values rasterizers get wrong.
-    float Float() {
-        static const float kHostile[] = {std::numeric_limits<float>::quiet_NaN(),
-                                         std::numeric_limits<float>::infinity(),
-                                         -std::numeric_limits<float>::infinity(),
-                                         std::numeric_limits<float>::denorm_min(),
-                                         std::numeric_limits<float>::min(),
-                                         std::numeric_limits<float>::max(),
-                                         -std::numeric_limits<float>::max(),
-                                         1e-38f,
-                                         0.0f,
-                                         -0.0f,
-                                         0.5f,
-                                         1.0f,
-                                         -1.0f,
-                                         8191.5f,
-                                         8192.0f,
-                                         -8192.0f,
-                                         1e9f,
-                                         2147483648.0f};
-        uint8_t kind = Byte();
-        if (kind < 64)
-            return kHostile[kind % (sizeof(kHostile) / sizeof(kHostile[0]))];
-        if (kind < 192)
-            return float(Byte()) - 32.0f + float(Byte()) / 256.0f; // on and around the target
-        uint32_t bits = Dword();
-        float value;
-        std::memcpy(&value, &bits, sizeof(value));
-        return value;
-    }
+using fuzz::Input;
 
-private:
-    const uint8_t *data_;
-    size_t size_;
-    size_t at_ = 0;
-};
+// A float that is often one of the values rasterizers get wrong.
+float Float(Input &input) {
+    static const float kHostile[] = {std::numeric_limits<float>::quiet_NaN(),
+                                     std::numeric_limits<float>::infinity(),
+                                     -std::numeric_limits<float>::infinity(),
+                                     std::numeric_limits<float>::denorm_min(),
+                                     std::numeric_limits<float>::min(),
+                                     std::numeric_limits<float>::max(),
+                                     -std::numeric_limits<float>::max(),
+                                     1e-38f,
+                                     0.0f,
+                                     -0.0f,
+                                     0.5f,
+                                     1.0f,
+                                     -1.0f,
+                                     8191.5f,
+                                     8192.0f,
+                                     -8192.0f,
+                                     1e9f,
+                                     2147483648.0f};
+    uint8_t kind = input.Byte();
+    if (kind < 64)
+        return kHostile[kind % (sizeof(kHostile) / sizeof(kHostile[0]))];
+    if (kind < 192) { // on and around the target
+        float whole = float(input.Byte()) - 32.0f;
+        return whole + float(input.Byte()) / 256.0f;
+    }
+    uint32_t bits = input.Dword();
+    float value;
+    std::memcpy(&value, &bits, sizeof(value));
+    return value;
+}
 
 const D3DRENDERSTATETYPE kRenderStates[] = {
     D3DRENDERSTATE_ZENABLE,
@@ -119,7 +106,8 @@ IDirectDrawSurface7 *MakeTexture(test_support::SoftwareDevice &software, Input &
         test_support::RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000),
     };
     const DDPIXELFORMAT &format = kFormats[input.Byte() % 4];
-    DWORD width = 1u << (input.Byte() % 5), height = 1u << (input.Byte() % 5);
+    DWORD width = 1u << (input.Byte() % 5);
+    DWORD height = 1u << (input.Byte() % 5);
     IDirectDrawSurface7 *texture =
         software.CreateSurface(width, height, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
     if (!texture)
@@ -148,7 +136,7 @@ void Draw(IDirect3DDevice7 *device, Input &input) {
     std::vector<uint32_t> vertices(vertexCount * 12u);
     for (uint32_t &word : vertices) {
         if (input.Byte() % 2) {
-            float value = input.Float();
+            float value = Float(input);
             std::memcpy(&word, &value, sizeof(word));
         } else {
             word = input.Dword();
@@ -176,28 +164,32 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     platform::d3d::raster::SetWorkerThreads(1 + setup % 3);
     static const int kLanes[] = {4, 8, 16};
     platform::d3d::raster::SetFusedLanes(kLanes[(setup >> 2) % 3]);
-    const DWORD width = 1 + input.Byte() % 48, height = 1 + input.Byte() % 48;
+    const DWORD width = 1 + input.Byte() % 48;
+    const DWORD height = 1 + input.Byte() % 48;
 
     test_support::SoftwareDevice software;
     if (software.CreateDevice(width, height, setup & 0x10)) {
         IDirect3DDevice7 *device = software.device;
         IDirectDrawSurface7 *texture = (setup & 0x20) ? MakeTexture(software, input) : nullptr;
         device->SetTexture(0, texture);
+        const DWORD clearColour = input.Dword();
+        const float clearDepth = Float(input);
         device->Clear(0, nullptr, D3DCLEAR_TARGET | ((setup & 0x10) ? D3DCLEAR_ZBUFFER : 0),
-                      input.Dword(), input.Float(), 0);
+                      clearColour, clearDepth, 0);
         device->BeginScene();
         for (int command = 0; command < 32 && !input.Empty(); ++command) {
             switch (input.Byte() % 4) {
-            case 0:
-                device->SetRenderState(kRenderStates[input.Byte() % (sizeof(kRenderStates) /
-                                                                     sizeof(kRenderStates[0]))],
-                                       StateValue(input));
+            case 0: {
+                const D3DRENDERSTATETYPE state = input.Pick(kRenderStates);
+                device->SetRenderState(state, StateValue(input));
                 break;
-            case 1:
-                device->SetTextureStageState(input.Byte() % 3,
-                                             D3DTEXTURESTAGESTATETYPE(1 + input.Byte() % 24),
-                                             StateValue(input));
+            }
+            case 1: {
+                const DWORD stage = input.Byte() % 3;
+                const auto state = D3DTEXTURESTAGESTATETYPE(1 + input.Byte() % 24);
+                device->SetTextureStageState(stage, state, StateValue(input));
                 break;
+            }
             default:
                 Draw(device, input);
                 break;
