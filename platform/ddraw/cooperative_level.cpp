@@ -116,7 +116,10 @@ HRESULT DirectDraw::SetDisplayMode(DWORD width, DWORD height, DWORD bpp, DWORD r
     bool listed = false;
     for (const DisplayModeProfile &mode : drivers[state_->driver].modes)
         listed = listed || (mode.width == width && mode.height == height && mode.bpp == bpp);
-    if (!listed || (refreshRate != 0 && refreshRate != 60))
+    // A listed mode larger than any surface could ever be set up cannot be
+    // shown either.
+    if (!listed || (refreshRate != 0 && refreshRate != 60) || width > kMaxSurfaceSide ||
+        height > kMaxSurfaceSide)
         return DDERR_INVALIDMODE;
     HRESULT injected = InjectedResult("IDirectDraw7::SetDisplayMode");
     if (injected != DD_OK)

@@ -15,6 +15,10 @@ namespace platform::ddraw {
 
 class Clipper;
 
+// Larger sides than this are refused, for surfaces and display modes alike;
+// the capture code keeps only the low 16 bits of a pitch.
+constexpr DWORD kMaxSurfaceSide = 8192;
+
 // Pixel memory that moves between the surfaces of a flipping chain.
 struct PixelBlock {
     std::vector<uint8_t> bytes;

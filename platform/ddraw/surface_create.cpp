@@ -12,9 +12,6 @@
 namespace platform::ddraw {
 namespace {
 
-// Larger sides than this are refused; the capture code keeps only the low
-// 16 bits of a pitch, and no mode is wider.
-constexpr DWORD kMaxSide = 8192;
 constexpr DWORD kMaxBackBuffers = 3;
 
 constexpr DWORD kKnownCaps = DDSCAPS_ALPHA | DDSCAPS_BACKBUFFER | DDSCAPS_COMPLEX | DDSCAPS_FLIP |
@@ -83,12 +80,17 @@ HRESULT DirectDraw::CreateSurface(LPDDSURFACEDESC2 desc, LPDIRECTDRAWSURFACE7 *s
             return DDERR_PRIMARYSURFACEALREADYEXISTS;
         if (flip && !state_->exclusive)
             return DDERR_NOEXCLUSIVEMODE;
+        // A window's primary holds the whole desktop, which may be larger
+        // than any surface this machine can hold.
+        if (displayWidth > kMaxSurfaceSide || displayHeight > kMaxSurfaceSide)
+            return DDERR_OUTOFMEMORY;
         shape.width = displayWidth;
         shape.height = displayHeight;
         shape.format = DisplayFormat(displayBpp);
     } else {
         if (!(desc->dwFlags & DDSD_WIDTH) || !(desc->dwFlags & DDSD_HEIGHT) || desc->dwWidth == 0 ||
-            desc->dwHeight == 0 || desc->dwWidth > kMaxSide || desc->dwHeight > kMaxSide)
+            desc->dwHeight == 0 || desc->dwWidth > kMaxSurfaceSide ||
+            desc->dwHeight > kMaxSurfaceSide)
             return DDERR_INVALIDPARAMS;
         shape.width = desc->dwWidth;
         shape.height = desc->dwHeight;

@@ -1,43 +1,54 @@
 #include "platform/host/text.h"
+#include "platform/host/fallback_font.h"
 
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <vector>
 
 namespace platform::host {
 namespace {
 
 // The desktop's user-interface font: DejaVu Sans at the pixel height of a
 // classic menu and dialog font.
-constexpr const char *kFontPaths[] = {
+const std::vector<std::string> kFontPaths = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
     "/usr/share/fonts/dejavu/DejaVuSans.ttf",
 };
 constexpr int kFontPixelSize = 12;
-// Used for sizes when no font can be opened, so layout still works.
-constexpr int kFallbackCharWidth = 7;
-constexpr int kFallbackHeight = 14;
 
 struct FontDeleter {
     void operator()(TTF_Font *font) const { TTF_CloseFont(font); }
 };
 
+struct FontState {
+    std::vector<std::string> paths = kFontPaths;
+    std::unique_ptr<TTF_Font, FontDeleter> font;
+    bool tried = false;
+};
+FontState g_font;
+
+// The system font, opened on first use; without one, text is drawn with the
+// built-in font and the log says so once.
 TTF_Font *Font() {
-    static std::unique_ptr<TTF_Font, FontDeleter> font;
-    static bool tried = false;
-    if (tried)
-        return font.get();
-    tried = true;
-    if (!TTF_WasInit() && TTF_Init() != 0)
-        return nullptr;
-    for (const char *path : kFontPaths) {
-        font.reset(TTF_OpenFont(path, kFontPixelSize));
-        if (font)
-            break;
+    if (g_font.tried)
+        return g_font.font.get();
+    g_font.tried = true;
+    if (TTF_WasInit() || TTF_Init() == 0) {
+        for (const std::string &path : g_font.paths) {
+            g_font.font.reset(TTF_OpenFont(path.c_str(), kFontPixelSize));
+            if (g_font.font)
+                return g_font.font.get();
+        }
     }
-    return font.get();
+    std::string tried;
+    for (const std::string &path : g_font.paths)
+        tried += (tried.empty() ? "" : ", ") + path;
+    std::fprintf(stderr, "bobling: no font could be opened (%s); menus use a built-in font\n",
+                 tried.c_str());
+    return nullptr;
 }
 
 // Program text is ANSI; the font library takes UTF-8. The upper half is
@@ -55,13 +66,47 @@ std::string Utf8FromAnsi(const std::string &text) {
     return utf8;
 }
 
+// The built-in font's set pixels in the colour, without blending; other
+// characters than printable ASCII show as '?'.
+void DrawFallbackText(const ClientPixels &target, int x, int y, const std::string &text,
+                      uint32_t rgb, const RECT &clip) {
+    int left = std::max({0, static_cast<int>(clip.left)});
+    int top = std::max({0, static_cast<int>(clip.top)});
+    int right = std::min({target.width, static_cast<int>(clip.right)});
+    int bottom = std::min({target.height, static_cast<int>(clip.bottom)});
+    for (size_t i = 0; i < text.size(); ++i) {
+        int code = static_cast<unsigned char>(text[i]);
+        if (code < kFallbackFirstCharacter || code >= kFallbackFirstCharacter + kFallbackGlyphCount)
+            code = '?';
+        const uint8_t *glyph = kFallbackGlyphs[code - kFallbackFirstCharacter];
+        int cellLeft = x + static_cast<int>(i) * kFallbackCellWidth;
+        for (int row = 0; row < kFallbackCellHeight; ++row) {
+            int pixelY = y + row;
+            if (pixelY < top || pixelY >= bottom)
+                continue;
+            for (int column = 0; column < kFallbackCellWidth; ++column) {
+                int pixelX = cellLeft + column;
+                if ((glyph[row] & (0x80 >> column)) && pixelX >= left && pixelX < right)
+                    target.pixels[static_cast<size_t>(pixelY) * target.pitch + pixelX] =
+                        rgb & 0xFFFFFF;
+            }
+        }
+    }
+}
+
 } // namespace
+
+void UseFontFiles(const std::vector<std::string> &paths) {
+    g_font = FontState{};
+    if (!paths.empty())
+        g_font.paths = paths;
+}
 
 void MeasureText(const std::string &text, int *width, int *height) {
     TTF_Font *font = Font();
     if (!font) {
-        *width = kFallbackCharWidth * static_cast<int>(text.size());
-        *height = kFallbackHeight;
+        *width = kFallbackCellWidth * static_cast<int>(text.size());
+        *height = kFallbackCellHeight;
         return;
     }
     int w = 0, h = 0;
@@ -75,9 +120,13 @@ void MeasureText(const std::string &text, int *width, int *height) {
 
 void DrawText(const ClientPixels &target, int x, int y, const std::string &text, uint32_t rgb,
               const RECT &clip) {
-    TTF_Font *font = Font();
-    if (!font || text.empty() || !target.pixels)
+    if (text.empty() || !target.pixels)
         return;
+    TTF_Font *font = Font();
+    if (!font) {
+        DrawFallbackText(target, x, y, text, rgb, clip);
+        return;
+    }
     SDL_Color white{255, 255, 255, 255};
     // The glyphs' coverage, blended below in the wanted colour.
     SDL_Surface *rendered = TTF_RenderUTF8_Blended(font, Utf8FromAnsi(text).c_str(), white);

@@ -174,9 +174,14 @@ HostWindow *Find(HWND window) {
 
 } // namespace
 
+bool HostWindowSizeFits(int width, int height) {
+    return width >= 0 && height >= 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+}
+
 bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,
                       bool resizable) {
-    if (!EnsureVideo() || Find(window))
+    if (!HostWindowSizeFits(geometry.clientWidth, geometry.clientHeight + geometry.menuHeight) ||
+        !EnsureVideo() || Find(window))
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     SDL_Window *sdl =
@@ -235,6 +240,8 @@ bool HostWindowResizable(HWND window) {
 }
 
 void SetHostWindowGeometry(HWND window, const WindowGeometry &geometry) {
+    if (!HostWindowSizeFits(geometry.clientWidth, geometry.clientHeight + geometry.menuHeight))
+        return;
     if (HostWindow *host = Find(window))
         host->SetGeometry(geometry);
 }

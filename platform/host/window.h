@@ -21,6 +21,11 @@ struct WindowGeometry {
     int menuHeight = 0;
 };
 
+// The largest side a window may have: its pixels are held in memory twice
+// (the client buffer and SDL's window surface), and no display is larger.
+constexpr int kMaxWindowSide = 16384;
+bool HostWindowSizeFits(int width, int height);
+
 bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,
                       bool resizable);
 void DestroyHostWindow(HWND window);
@@ -32,7 +37,7 @@ void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width
 void SetHostWindowResizable(HWND window, bool resizable);
 bool HostWindowResizable(HWND window);
 // Moves and sizes the SDL window; the client pixels keep their top-left
-// content and new parts are black.
+// content and new parts are black. A size that does not fit is ignored.
 void SetHostWindowGeometry(HWND window, const WindowGeometry &geometry);
 void MinimizeHostWindow(HWND window);
 void RestoreHostWindow(HWND window);

@@ -2,7 +2,7 @@
 #include "platform/machine/profile_json.h"
 
 #include <fstream>
-#include <sstream>
+#include <string>
 #include <stdexcept>
 
 namespace platform {
@@ -33,24 +33,41 @@ void SetProfileDesktop(int width, int height, int bpp) {
 }
 
 bool LoadProfileFile(const std::string &path, MachineProfile *profile, std::string *error) {
-    std::ifstream file(path);
+    std::ifstream file(path, std::ios::binary);
     if (!file) {
         *error = "cannot open '" + path + "'";
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
+    // One byte more than allowed tells a file that is too large (or endless,
+    // like /dev/zero) without reading all of it.
+    std::string text(kMaxProfileBytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad()) {
         *error = "cannot read '" + path + "'";
         return false;
     }
+    text.resize(static_cast<size_t>(file.gcount()));
+    if (text.size() > kMaxProfileBytes) {
+        *error = "'" + path + "' is not a valid machine profile: larger than " +
+                 std::to_string(kMaxProfileBytes) + " bytes";
+        return false;
+    }
+    std::string reason;
+    if (!ParseProfile(text, profile, &reason)) {
+        *error = "'" + path + "' is not a valid machine profile: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool ParseProfile(const std::string &text, MachineProfile *profile, std::string *error) {
     // nlohmann-json reports with exceptions; they end here.
     try {
         MachineProfile loaded;
-        from_json(nlohmann::json::parse(text.str()), loaded);
+        from_json(nlohmann::json::parse(text), loaded);
         *profile = loaded;
     } catch (const std::exception &failure) {
-        *error = "'" + path + "' is not a valid machine profile: " + failure.what();
+        *error = failure.what();
         return false;
     }
     return true;

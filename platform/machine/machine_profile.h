@@ -107,7 +107,12 @@ void InstallProfile(const MachineProfile &profile);
 void SetProfileDesktop(int width, int height, int bpp);
 
 // Reads a profile from a JSON file; false with a one-line reason on failure.
+// Real profiles are a few kilobytes; a larger file is refused unread.
+constexpr size_t kMaxProfileBytes = 4u << 20;
 bool LoadProfileFile(const std::string &path, MachineProfile *profile, std::string *error);
+
+// Reads a profile from JSON text; false with a one-line reason on failure.
+bool ParseProfile(const std::string &text, MachineProfile *profile, std::string *error);
 
 // Consulted by stand-in operations: S_OK, or the failure a rule injects.
 HRESULT InjectedResult(const char *operation, const char *tag = "");

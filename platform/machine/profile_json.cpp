@@ -3,7 +3,9 @@
 // "{XXXXXXXX-XXXX-XXXX-XXXX-XXXXXXXXXXXX}".
 #include "platform/machine/profile_json.h"
 
+#include <cmath>
 #include <cstdio>
+#include <limits>
 #include <stdexcept>
 #include <string>
 
@@ -28,27 +30,63 @@ template <typename T> void Convert(const json &value, const char *member, std::v
 uint64_t ParseHexString(const std::string &text, const char *member) {
     unsigned long long value = 0;
     int used = 0;
-    if (std::sscanf(text.c_str(), "%llx%n", &value, &used) != 1 ||
+    if (text.size() > 2 + 16 || std::sscanf(text.c_str(), "%llx%n", &value, &used) != 1 ||
         static_cast<size_t>(used) != text.size())
         Invalid(std::string("member '") + member + "': '" + text + "' is not a number");
     return value;
 }
 
+[[noreturn]] void OutOfRange(const json &value, const char *member) {
+    Invalid(std::string("member '") + member + "': " + value.dump() + " is out of range");
+}
+
+// A whole number that fits [low, high]; a "0x..." string where hex is
+// allowed. Fractions, infinities and values beyond the field's type are
+// refused rather than converted.
+template <typename T>
+T Number(const json &value, const char *member, bool hexAllowed,
+         int64_t low = std::numeric_limits<T>::min(),
+         int64_t high = std::numeric_limits<T>::max()) {
+    if (hexAllowed && value.is_string()) {
+        uint64_t parsed = ParseHexString(value.get<std::string>(), member);
+        if (parsed > static_cast<uint64_t>(high))
+            OutOfRange(value, member);
+        return static_cast<T>(parsed);
+    }
+    if (value.is_number_unsigned()) {
+        if (value.get<uint64_t>() > static_cast<uint64_t>(high))
+            OutOfRange(value, member);
+        return static_cast<T>(value.get<uint64_t>());
+    }
+    if (value.is_number_integer()) {
+        int64_t number = value.get<int64_t>();
+        if (number < low || number > high)
+            OutOfRange(value, member);
+        return static_cast<T>(number);
+    }
+    if (value.is_number_float()) {
+        double number = value.get<double>();
+        if (!(number >= static_cast<double>(low) && number <= static_cast<double>(high)) ||
+            number != std::trunc(number))
+            OutOfRange(value, member);
+        return static_cast<T>(number);
+    }
+    Invalid(std::string("member '") + member + "' must be a number");
+}
+
 void Convert(const json &value, const char *member, DWORD &out) {
-    if (value.is_string())
-        out = static_cast<DWORD>(ParseHexString(value.get<std::string>(), member));
-    else
-        out = value.get<DWORD>();
+    out = Number<DWORD>(value, member, true);
 }
 // LONG is int: also the type of the profile's int members.
 void Convert(const json &value, const char *member, LONG &out) {
-    if (value.is_string())
-        out =
-            static_cast<LONG>(static_cast<DWORD>(ParseHexString(value.get<std::string>(), member)));
-    else if (value.is_number_unsigned())
-        out = static_cast<LONG>(value.get<DWORD>()); // 0x887600E1 written in decimal
-    else
-        out = value.get<LONG>();
+    out = Number<LONG>(value, member, false);
+}
+// A result code: an HRESULT written as "0x887600E1", in decimal as
+// 2289434849 or as a negative number.
+LONG ResultCode(const json &value, const char *member) {
+    if (value.is_number_integer() && !value.is_number_unsigned())
+        return Number<LONG>(value, member, false);
+    return static_cast<LONG>(Number<DWORD>(value, member, true));
 }
 void Convert(const json &value, const char *, bool &out) {
     out = value.get<bool>();
@@ -148,7 +186,8 @@ void Convert(const json &value, const char *, DriverProfile &out) {
 void Convert(const json &value, const char *, FailureRule &out) {
     Member(value, "operation", out.operation);
     Member(value, "when", out.when);
-    Member(value, "result", out.result);
+    if (auto result = value.find("result"); result != value.end())
+        out.result = ResultCode(*result, "result");
     Member(value, "skip", out.skip);
     Member(value, "count", out.count);
 }
@@ -170,8 +209,11 @@ void Convert(const json &value, const char *member, RegistryValue &out) {
         Convert(*data, member, number);
         for (int i = 0; i < 4; ++i)
             out.data.push_back(static_cast<BYTE>(number >> (8 * i)));
+    } else if (data->is_array()) {
+        for (const json &byte : *data)
+            out.data.push_back(Number<BYTE>(byte, member, false));
     } else {
-        out.data = data->get<std::vector<BYTE>>();
+        Invalid(std::string("member '") + member + "': data must be bytes, a number or a string");
     }
 }
 
@@ -195,6 +237,8 @@ void from_json(const nlohmann::json &json, MachineProfile &profile) {
     Member(json, "desktopWidth", profile.desktopWidth);
     Member(json, "desktopHeight", profile.desktopHeight);
     Member(json, "desktopBpp", profile.desktopBpp);
+    if (profile.desktopWidth < 0 || profile.desktopHeight < 0 || profile.desktopBpp < 0)
+        Invalid("the desktop's size and depth must not be negative");
     Member(json, "windowsMajor", profile.windowsMajor);
     Member(json, "windowsMinor", profile.windowsMinor);
     Member(json, "windowsBuild", profile.windowsBuild);

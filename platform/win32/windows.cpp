@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <limits>
 #include <map>
 
 namespace platform::win32 {
@@ -54,6 +56,26 @@ int RectWidth(const RECT &rect) {
 }
 int RectHeight(const RECT &rect) {
     return rect.bottom - rect.top;
+}
+
+// The rectangle of a window at (x, y) of the given size; false, with the
+// error Windows gives, when the platform cannot hold a window that large or
+// its edges would leave the coordinate range.
+bool WindowRectangle(int x, int y, int width, int height, RECT *rect) {
+    width = std::max(width, 0);
+    height = std::max(height, 0);
+    if (!host::HostWindowSizeFits(width, height)) {
+        SetLastErrorCode(ERROR_NOT_ENOUGH_MEMORY);
+        return false;
+    }
+    int64_t right = static_cast<int64_t>(x) + width;
+    int64_t bottom = static_cast<int64_t>(y) + height;
+    if (right > std::numeric_limits<LONG>::max() || bottom > std::numeric_limits<LONG>::max()) {
+        SetLastErrorCode(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    *rect = RECT{x, y, static_cast<LONG>(right), static_cast<LONG>(bottom)};
+    return true;
 }
 
 void ApplyGeometry(const Window &window) {
@@ -215,7 +237,8 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     window.style = style & ~static_cast<DWORD>(WS_VISIBLE);
     window.exStyle = exStyle;
     window.menu = menu;
-    window.rect = RECT{x, y, x + std::max(width, 0), y + std::max(height, 0)};
+    if (!WindowRectangle(x, y, width, height, &window.rect))
+        return nullptr;
     if (!platform::host::CreateHostWindow(window.handle, window.title, GeometryOf(window),
                                           (style & WS_THICKFRAME) != 0)) {
         SetLastErrorCode(ERROR_INVALID_PARAMETER);
@@ -370,13 +393,18 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND, int x, int y, int cx, int cy, UINT f
     if (!window)
         return FALSE;
     RECT old = window->rect;
-    RECT moved = old;
-    if (!(flags & SWP_NOMOVE))
-        moved = RECT{x, y, x + RectWidth(old), y + RectHeight(old)};
-    if (!(flags & SWP_NOSIZE)) {
-        moved.right = moved.left + std::max(cx, 0);
-        moved.bottom = moved.top + std::max(cy, 0);
+    if (flags & SWP_NOMOVE) {
+        x = old.left;
+        y = old.top;
     }
+    if (flags & SWP_NOSIZE) {
+        cx = RectWidth(old);
+        cy = RectHeight(old);
+    }
+    // A size the platform cannot hold leaves the window as it was.
+    RECT moved;
+    if (!WindowRectangle(x, y, cx, cy, &moved))
+        return FALSE;
     window->rect = moved;
     ApplyGeometry(*window);
     bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;

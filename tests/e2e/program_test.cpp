@@ -131,4 +131,36 @@ TEST(Program, BackBufferShortageShowsTheBoxThenLogs) {
     EXPECT_LT(box, line);
 }
 
+// Sizes no window, mode or surface of this machine can hold are refused with
+// the platform's errors: the program either runs on in what it has or ends
+// through its own failure path, never with a crash or gigabytes allocated.
+TEST(Program, SizesBeyondThePlatformEndInTheProgramsOwnWay) {
+    struct Case {
+        const char *profile;
+        const char *arguments;
+        int exitCode;
+        const char *logged; // a line the log must hold
+    } cases[] = {
+        {"desktop_32bpp.json", "-WIDTH=99999999999 -AUTOKILL_TIME=2", 555 & 0xFF,
+         "Kalvex AUTOKILL : 3 frames elapsed, quitting application\n"},
+        {"desktop_32bpp.json", "-WIDTH=2147483647 -HEIGHT=2147483647 -AUTOKILL_TIME=2", 555 & 0xFF,
+         "Kalvex AUTOKILL : 3 frames elapsed, quitting application\n"},
+        {"mode_too_large.json", "-FULLSCREEN -WIDTH=100000 -HEIGHT=100000 -BPP=16", 0,
+         "Kalvex *ERROR* : SetDisplayMode() failed\n"},
+        {"desktop_too_wide.json", "-AUTOKILL_TIME=2", 0,
+         "Kalvex *ERROR* : CreateSurface() failed (Primary surface).\n"},
+        {"desktop_too_tall.json", "-AUTOKILL_TIME=2", 0,
+         "Kalvex *ERROR* : CreateSurface() failed (Primary surface).\n"},
+        {"desktop_too_tall.json", "-FULLSCREEN -AUTOKILL_TIME=2", 555 & 0xFF,
+         "Kalvex AUTOKILL : 3 frames elapsed, quitting application\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + " " + c.arguments);
+        ProgramRun run = RunProgram(c.profile, c.arguments);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        EXPECT_NE(run.log.find(c.logged), std::string::npos) << run.log;
+        EXPECT_TRUE(EndsWith(run.log, "Kalvex : End of program\n")) << run.log;
+    }
+}
+
 } // namespace

@@ -1,10 +1,9 @@
 #include "script_parser.h"
+#include "file_contents.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <set>
 
@@ -274,11 +273,11 @@ private:
         }
         std::string path =
             !fileName.empty() && fileName[0] == '/' ? fileName : scriptDir_ + fileName;
-        std::ifstream file(path, std::ios::binary);
-        if (!file)
-            Fail(token, "cannot open \"" + path + "\"");
+        std::string contents, reason;
+        if (!ReadFileContents(path, &contents, &reason))
+            Fail(token, reason);
         script_.assetFiles.push_back(path);
-        return Bytes(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+        return Bytes(contents.begin(), contents.end());
     }
 
     const Token &FileArgument() {

@@ -1,9 +1,9 @@
 #include "tokens.h"
 
+#include "file_contents.h"
 #include "system_headers.h"
 
 #include <cctype>
-#include <fstream>
 #include <sstream>
 
 namespace rc {
@@ -87,15 +87,13 @@ std::vector<Token> Preprocessor::Run(const std::string &path) {
 }
 
 void Preprocessor::ReadFile(const std::string &path, const SourcePosition &includedFrom) {
-    std::ifstream file(path, std::ios::binary);
-    if (!file)
-        throw ScriptError(includedFrom, "cannot open \"" + path + "\"");
-    std::stringstream contents;
-    contents << file.rdbuf();
+    std::string contents, reason;
+    if (!ReadFileContents(path, &contents, &reason))
+        throw ScriptError(includedFrom, reason);
     filesRead_.push_back(path);
     size_t conditionalDepth = conditionals_.size();
 
-    std::istringstream lines(StripComments(contents.str(), path));
+    std::istringstream lines(StripComments(contents, path));
     std::string line;
     SourcePosition where{path, 0};
     while (std::getline(lines, line)) {

@@ -1,6 +1,7 @@
 // Cooperative levels and display modes: the window's transitions and the
 // messages they send, and the combinations that are refused.
 #include "platform/host/host.h"
+#include "platform/machine/machine_profile.h"
 
 #include "ddraw_fixture.h"
 
@@ -47,6 +48,33 @@ TEST_F(CooperativeLevelTest, FullScreenCoversTheDesktopAndNormalGivesItBack) {
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongA(window, GWL_STYLE)) & WS_CAPTION,
               static_cast<DWORD>(WS_CAPTION));
     EXPECT_EQ(directDraw_->TestCooperativeLevel(), DD_OK);
+    DestroyWindow(window);
+}
+
+// A listed mode or a desktop larger than any surface can be is refused with
+// DirectDraw's own errors before anything is allocated for it.
+TEST_F(CooperativeLevelTest, ModesAndDesktopsBeyondTheSurfaceLimitAreRefused) {
+    platform::DriverProfile driver = DriverWithMemory(64u << 20);
+    driver.modesGiven = true;
+    driver.modes = {{640, 480, 16}, {100000, 100000, 16}, {8193, 600, 16}};
+    UseMachine({driver});
+    HWND window = MakeWindow(100, 100, 320, 240);
+    CreateDirectDraw();
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    EXPECT_EQ(directDraw_->SetDisplayMode(100000, 100000, 16, 0, 0), DDERR_INVALIDMODE);
+    EXPECT_EQ(directDraw_->SetDisplayMode(8193, 600, 16, 0, 0), DDERR_INVALIDMODE);
+    EXPECT_EQ(platform::host::WindowClientPixels(window).width, 1024);
+    EXPECT_EQ(directDraw_->SetDisplayMode(640, 480, 16, 0, 0), DD_OK);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_NORMAL), DD_OK);
+
+    // A window's primary surface is the whole desktop.
+    platform::SetProfileDesktop(8193, 100000, 32);
+    DDSURFACEDESC2 desc = EmptyDesc();
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7 *primary = nullptr;
+    EXPECT_EQ(directDraw_->CreateSurface(&desc, &primary, nullptr), DDERR_OUTOFMEMORY);
+    EXPECT_EQ(primary, nullptr);
     DestroyWindow(window);
 }
 

@@ -112,6 +112,18 @@ TEST_F(ProfileFile, BadFilesFailWithOneClearLine) {
         {"wrong type", "{\"desktopWidth\": \"wide\"}", "not a valid machine profile"},
         {"bad GUID", "{\"drivers\": [{\"devices\": [{\"guid\": \"{1234}\"}]}]}", "is not a GUID"},
         {"bad hex", "{\"drivers\": [{\"videoMemory\": \"0xZZ\"}]}", "is not a number"},
+        // Numbers beyond their field's type are refused, never converted.
+        {"huge int", "{\"desktopWidth\": 1e20}", "out of range"},
+        {"int beyond int", "{\"desktopHeight\": 2147483648}", "out of range"},
+        {"fraction", "{\"desktopBpp\": 16.5}", "out of range"},
+        {"negative DWORD", "{\"drivers\": [{\"videoMemory\": -1}]}", "out of range"},
+        {"DWORD beyond 32 bits", "{\"drivers\": [{\"modes\": [{\"width\": 4294967296}]}]}",
+         "out of range"},
+        {"hex beyond 32 bits", "{\"windowsMajor\": \"0x100000000\"}", "out of range"},
+        {"byte beyond 255", "{\"registry\": {\"K\": {\"V\": {\"data\": [1, 256]}}}}",
+         "out of range"},
+        {"negative desktop", "{\"desktopWidth\": -640}", "must not be negative"},
+        {"result beyond 32 bits", "{\"failures\": [{\"result\": 4294967296}]}", "out of range"},
     };
     for (const Case &c : cases) {
         fs::remove(path);
@@ -125,6 +137,32 @@ TEST_F(ProfileFile, BadFilesFailWithOneClearLine) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << c.name;
         EXPECT_EQ(profile.desktopWidth, 123) << c.name << ": untouched on failure";
     }
+}
+
+TEST_F(ProfileFile, ResultCodesMayBeWrittenInDecimalEitherWay) {
+    Write(R"({"failures": [{"result": 2289434849}, {"result": -2005532447}]})");
+    platform::MachineProfile profile;
+    std::string error;
+    ASSERT_TRUE(Load(&profile, &error)) << error;
+    EXPECT_EQ(profile.failures[0].result, static_cast<HRESULT>(0x887600E1));
+    EXPECT_EQ(profile.failures[1].result, static_cast<HRESULT>(0x887600E1));
+}
+
+TEST(ProfileFileSize, AnEndlessOrHugeFileIsRefusedUnread) {
+    platform::MachineProfile profile;
+    std::string error;
+    EXPECT_FALSE(platform::LoadProfileFile("/dev/zero", &profile, &error));
+    EXPECT_NE(error.find("larger than 4194304 bytes"), std::string::npos) << error;
+
+    // Spaces around an empty object: valid JSON, but far larger than a profile.
+    fs::path path = fs::temp_directory_path() / "bobling_profile_huge.json";
+    std::ofstream(path) << std::string(platform::kMaxProfileBytes, ' ') << "{}";
+    EXPECT_FALSE(platform::LoadProfileFile(path.string(), &profile, &error));
+    EXPECT_NE(error.find("larger than"), std::string::npos) << error;
+    fs::remove(path);
+
+    EXPECT_FALSE(platform::LoadProfileFile(fs::temp_directory_path().string(), &profile, &error));
+    EXPECT_NE(error.find("cannot"), std::string::npos) << error;
 }
 
 TEST(FailureRules, SkipThenFailCountTimesForTheMatchingTagOnly) {

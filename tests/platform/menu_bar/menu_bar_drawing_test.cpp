@@ -1,5 +1,6 @@
 // How the bar and its boxes look, checked coarsely on their pixels: real
 // text on the strip, a check mark, grayed text, the key label on the right.
+#include "platform/host/text.h"
 #include "platform/host/window.h"
 #include "platform/win32/menu_bar_drawing.h"
 #include "platform/win32/window_metrics.h"
@@ -118,6 +119,35 @@ TEST(MenuDrawingTest, StripShowsTitlesAndTheHighlight) {
     EXPECT_NE(strip.pixels[2 * strip.width + titles[0].left + 1], before0);
     EXPECT_EQ(strip.pixels[2 * strip.width + titles[1].left + 1], before1);
     test_support::CurrentRecorder() = nullptr;
+    platform::test::Reset();
+}
+
+// Without any font the titles are still drawn, with the built-in font, and
+// the log says once why.
+TEST(MenuDrawingTest, WithoutASystemFontTitlesUseTheBuiltInFont) {
+    platform::test::Reset();
+    platform::host::UseFontFiles({"/no/such/font.ttf"});
+    ::testing::internal::CaptureStderr();
+    test_support::RecordingWindow recorder;
+    HWND window = test_support::CreateRecordingWindow(&recorder);
+    HMENU bar = CreateMenu();
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&File");
+    AppendMenuA(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(CreatePopupMenu()), "&Modes");
+    ASSERT_TRUE(SetMenu(window, bar));
+    platform::test::UserPressKey(window, VK_F10);
+    test_support::PumpMessages();
+    std::string log = ::testing::internal::GetCapturedStderr();
+
+    platform::host::ClientPixels strip = platform::host::MenuBarPixels(window);
+    std::vector<uint32_t> copy(strip.pixels, strip.pixels + strip.width * strip.height);
+    std::vector<RECT> titles = platform::win32::LayoutMenuTitles(bar);
+    ASSERT_EQ(titles.size(), 2u);
+    EXPECT_LT(titles[0].right - titles[0].left, titles[1].right - titles[1].left);
+    EXPECT_LT(Darkest(copy, strip.width, titles[1]), 64);
+    EXPECT_EQ(log,
+              "bobling: no font could be opened (/no/such/font.ttf); menus use a built-in font\n");
+    test_support::CurrentRecorder() = nullptr;
+    platform::host::UseFontFiles({});
     platform::test::Reset();
 }
 

@@ -1,5 +1,6 @@
 // The messages a window receives, in order, when the program creates and
 // moves it and when the user resizes, closes, minimises or leaves it.
+#include "platform/host/window.h"
 #include "platform/win32/window_metrics.h"
 #include "platform/win32/window_table.h"
 #include "platform/window_test_support.h"
@@ -200,6 +201,45 @@ TEST_F(WindowMessages, SetWindowPosDeliversSizeAndMoveBeforeReturning) {
     EXPECT_EQ(geometry[0].lParam, MAKELPARAM(320, 240));
     EXPECT_EQ(geometry[1].lParam, MAKELPARAM(10, 20));
     EXPECT_TRUE(platform::test::WindowVisible(window));
+}
+
+// A window the platform cannot hold is refused as Windows refuses one it has
+// no memory for; the window stays as it was and hears nothing.
+TEST_F(WindowMessages, SizesBeyondThePlatformAreRefused) {
+    struct Case {
+        const char *name;
+        int x, y, width, height;
+        DWORD error;
+    } cases[] = {
+        {"widest int", 0, 0, 2147483647, 480, ERROR_NOT_ENOUGH_MEMORY},
+        {"one past the limit", 0, 0, 640, platform::host::kMaxWindowSide + 1,
+         ERROR_NOT_ENOUGH_MEMORY},
+        {"tall desktop", 0, 0, 8193, 100000, ERROR_NOT_ENOUGH_MEMORY},
+        {"right edge past the coordinates", 2147483000, 0, 1000, 480, ERROR_INVALID_PARAMETER},
+    };
+    RECT before{};
+    GetWindowRect(window, &before);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        recorder.received.clear();
+        EXPECT_FALSE(SetWindowPos(window, nullptr, c.x, c.y, c.width, c.height, SWP_NOZORDER));
+        EXPECT_EQ(GetLastError(), c.error);
+        EXPECT_TRUE(recorder.received.empty());
+        RECT after{};
+        GetWindowRect(window, &after);
+        EXPECT_EQ(std::vector<LONG>({after.left, after.top, after.right, after.bottom}),
+                  std::vector<LONG>({before.left, before.top, before.right, before.bottom}));
+        EXPECT_EQ(platform::host::WindowClientPixels(window).width, 640);
+
+        EXPECT_EQ(CreateWindowExA(0, "RecordingClass", "", 0, c.x, c.y, c.width, c.height, nullptr,
+                                  nullptr, nullptr, nullptr),
+                  nullptr);
+        EXPECT_EQ(GetLastError(), c.error);
+    }
+    // The largest side that fits is taken.
+    EXPECT_TRUE(SetWindowPos(window, nullptr, 0, 0, 64, platform::host::kMaxWindowSide,
+                             SWP_NOZORDER | SWP_NOMOVE));
+    EXPECT_EQ(platform::host::WindowClientPixels(window).width, 64);
 }
 
 TEST_F(WindowMessages, PaintComesAfterShowingUntilTheWindowIsValidated) {

@@ -13,9 +13,11 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 struct Case {
     const char *name;
-    const char *script;
+    std::string script;
     int line;
     const char *message;
     const char *faultyFile = "broken.rc"; // where the fault is reported
@@ -36,6 +38,10 @@ const Case kCases[] = {
      "missing END of 'M'"},
     {"MissingBegin", "A ACCELERATORS\n  \"a\", 1\nEND\n", 2, "expected BEGIN"},
     {"MissingFile", "// icon\nI ICON \"no_such.ico\"\n", 2, "cannot open"},
+    {"FileThatIsADirectory", "BMP_ROCK BITMAP \".\"\n", 1, "is not a regular file"},
+    {"FileThatNeverEnds", "\nS SOUND \"/dev/zero\"\n", 2, "is not a regular file"},
+    {"NameWithANul", "B BITMAP \".\0/broken.rc\"\n"s, 1, "holds a NUL"},
+    {"IncludeOfADirectory", "#include \".\"\n", 1, "is not a regular file"},
     {"FileThatIsNoIcon", "I ICON \"broken.rc\"\n", 1, "not an icon file"},
     {"MissingInclude", "\n\n#include \"no_such.h\"\n", 3, "cannot open"},
     {"TwoCharacterKey", "A ACCELERATORS\nBEGIN\n  \"ab\", 1\nEND\n", 3, "bad accelerator key"},
