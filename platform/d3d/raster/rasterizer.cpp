@@ -204,6 +204,10 @@ template <typename Word> void FillWords(uint8_t *bits, int pitch, const WordFill
     const auto keep = static_cast<Word>(fill.keep), set = static_cast<Word>(fill.set);
     for (int y = fill.top; y < fill.bottom; ++y) {
         Word *row = reinterpret_cast<Word *>(bits + static_cast<ptrdiff_t>(y) * pitch);
+        if (keep == 0) { // nothing kept: stores only, without reading the row
+            std::fill(row + fill.left, row + fill.right, set);
+            continue;
+        }
         for (int x = fill.left; x < fill.right; ++x)
             row[x] = static_cast<Word>((row[x] & keep) | set);
     }
