@@ -4,6 +4,12 @@
 // (SRCALPHA/INVSRCALPHA with specular, then ONE/ONE); five meshes of about
 // 800 triangles in 164 strips; a text window of 300 small 4444-textured
 // blended quads; the blit to the primary. 921 draw calls.
+//
+// The same frame at the desktop sizes people run full screen (1920x1080,
+// 2560x1440): the scene stretched to the target, the text at its own size,
+// as the program draws them. Each size with one rasterizer thread, two, and
+// as many as the processor has: DemonstrationFrame/width/height/threads.
+#include "platform/d3d/raster/workers.h"
 #include "platform/testing/test_api.h"
 #include "tests/support/software_device.h"
 
@@ -12,11 +18,14 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
 
-constexpr int kWidth = 640, kHeight = 480;
+// The frame is laid out on this size and stretched to the target's.
+constexpr float kLayoutWidth = 640, kLayoutHeight = 480;
 
 D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOLOR specular,
                    float u, float v) {
@@ -34,12 +43,22 @@ D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOL
 
 // The device, target and z-buffer come from the rendering tests' set-up.
 struct Frame : test_support::SoftwareDevice {
+    const int width, height;
     IDirectDrawSurface7 *primary = nullptr;
     IDirectDrawSurface7 *floor = nullptr, *wall = nullptr, *font = nullptr;
     IDirect3DVertexBuffer7 *water = nullptr, *meshes[5] = {};
     std::vector<WORD> waterIndices, meshIndices;
     std::vector<D3DTLVERTEX> text;
     bool ready = false;
+
+    Frame(int width, int height) : width(width), height(height) {}
+    ~Frame() {
+        if (ready)
+            platform::test::Reset();
+    }
+    // A layout position on the target.
+    float X(float x) const { return x * static_cast<float>(width) / kLayoutWidth; }
+    float Y(float y) const { return y * static_cast<float>(height) / kLayoutHeight; }
 
     static void FillTexture(IDirectDrawSurface7 *surface, uint16_t seed) {
         DDSURFACEDESC2 d{};
@@ -57,7 +76,14 @@ struct Frame : test_support::SoftwareDevice {
 
     bool Build() {
         platform::test::Reset();
-        if (!CreateDevice(kWidth, kHeight, true))
+        // A desktop of the frame's size, as full screen at the desktop's size has.
+        platform::MachineProfile profile;
+        profile.desktopWidth = width;
+        profile.desktopHeight = height;
+        profile.desktopBpp = 32;
+        profile.drivers = {platform::DriverProfile{}};
+        platform::test::UseProfile(profile);
+        if (!CreateDevice(static_cast<DWORD>(width), static_cast<DWORD>(height), true))
             return false;
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -79,8 +105,6 @@ struct Frame : test_support::SoftwareDevice {
         BuildWater();
         BuildMesh();
         BuildText();
-        D3DVIEWPORT7 viewport{0, 0, kWidth, kHeight, 0, 1};
-        device->SetViewport(&viewport);
         ready = true;
         return true;
     }
@@ -105,7 +129,7 @@ struct Frame : test_support::SoftwareDevice {
                 const float depth = 1.0f + j / 49.0f;
                 const float x = 320 + (i - 24.5f) * 12.0f / depth, y = 200 + 260.0f / depth - 120;
                 const auto c = static_cast<D3DCOLOR>(0x80203060 + ((i * 3 + j * 5) & 0x1F));
-                vertices.push_back(Vertex(x, y + std::sin(i * 0.7f) * 3, 0.3f + j * 0.005f,
+                vertices.push_back(Vertex(X(x), Y(y + std::sin(i * 0.7f) * 3), 0.3f + j * 0.005f,
                                           1 / depth, c, 0x00404040 + ((i * j) & 0x3F), 0, 0));
             }
         }
@@ -133,7 +157,7 @@ struct Frame : test_support::SoftwareDevice {
                     const auto shade =
                         static_cast<D3DCOLOR>(0xFF000000 | (0x40 + (r * 3 & 0x7F)) << 16 | 0x6040);
                     vertices.push_back(
-                        Vertex(cx + x, cy + y, 0.2f + 0.001f * s, 1, shade, 0, 0, 0));
+                        Vertex(X(cx + x), Y(cy + y), 0.2f + 0.001f * s, 1, shade, 0, 0, 0));
                 }
             }
             meshes[m] = Buffer(vertices);
@@ -161,10 +185,10 @@ struct Frame : test_support::SoftwareDevice {
 
     void Quad(IDirectDrawSurface7 *texture, float top, float bottom, float nearRhw, float farRhw) {
         device->SetTexture(0, texture);
-        D3DTLVERTEX v[4] = {Vertex(10, top, 0.9f, farRhw, 0xFFC0C0C0, 0, 0, 0),
-                            Vertex(630, top, 0.9f, farRhw, 0xFFC0C0C0, 0, 2, 0),
-                            Vertex(10, bottom, 0.5f, nearRhw, 0xFFFFFFFF, 0, 0, 2),
-                            Vertex(630, bottom, 0.5f, nearRhw, 0xFFFFFFFF, 0, 2, 2)};
+        D3DTLVERTEX v[4] = {Vertex(X(10), Y(top), 0.9f, farRhw, 0xFFC0C0C0, 0, 0, 0),
+                            Vertex(X(630), Y(top), 0.9f, farRhw, 0xFFC0C0C0, 0, 2, 0),
+                            Vertex(X(10), Y(bottom), 0.5f, nearRhw, 0xFFFFFFFF, 0, 0, 2),
+                            Vertex(X(630), Y(bottom), 0.5f, nearRhw, 0xFFFFFFFF, 0, 2, 2)};
         device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0);
     }
 
@@ -209,23 +233,42 @@ struct Frame : test_support::SoftwareDevice {
         device->EndScene();
         // Into a window-sized corner of the desktop, as a windowed program
         // blits into its client area.
-        RECT client = {0, 0, kWidth, kHeight};
+        RECT client = {0, 0, width, height};
         if (primary)
             primary->Blt(&client, target, nullptr, DDBLT_WAIT, nullptr);
     }
 };
 
+// Arguments: width, height, rasterizer threads.
 void DemonstrationFrame(benchmark::State &state) {
-    static Frame frame;
-    if (!frame.ready && !frame.Build()) {
-        state.SkipWithError("could not set up DirectDraw and Direct3D");
-        return;
+    // One frame at a time: a new size rebuilds it from a fresh stand-in.
+    static std::unique_ptr<Frame> frame;
+    const auto width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
+    if (!frame || frame->width != width || frame->height != height) {
+        frame.reset(); // before the next one resets the stand-in
+        frame = std::make_unique<Frame>(width, height);
+        if (!frame->Build()) {
+            frame.reset();
+            state.SkipWithError("could not set up DirectDraw and Direct3D");
+            return;
+        }
     }
+    platform::d3d::raster::SetWorkerThreads(static_cast<int>(state.range(2)));
     for (auto _ : state)
-        frame.Draw();
+        frame->Draw();
     state.counters["fps"] =
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(DemonstrationFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void Sizes(benchmark::internal::Benchmark *benchmark) {
+    const int processors = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    for (const auto &[width, height] : {std::pair{640, 480}, {1920, 1080}, {2560, 1440}}) {
+        benchmark->Args({width, height, 1});
+        benchmark->Args({width, height, 2});
+        if (processors > 2)
+            benchmark->Args({width, height, processors});
+    }
+}
+BENCHMARK(DemonstrationFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

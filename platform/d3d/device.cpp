@@ -183,6 +183,13 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
         return injected;
     const D3DRECT whole = {
         {target.clipLeft}, {target.clipTop}, {target.clipRight}, {target.clipBottom}};
+    raster::ClearRequest request;
+    request.colour = (flags & D3DCLEAR_TARGET) != 0;
+    request.argb = colour;
+    request.depth = (flags & D3DCLEAR_ZBUFFER) != 0;
+    request.z = z;
+    request.stencil = (flags & D3DCLEAR_STENCIL) != 0;
+    request.stencilValue = stencil;
     const DWORD rectCount = count > 0 ? count : 1;
     for (DWORD i = 0; i < rectCount; ++i) {
         const D3DRECT &r = count > 0 ? rects[i] : whole;
@@ -192,12 +199,9 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
                   bottom = std::min<int>(r.y2, target.clipBottom);
         if (left >= right || top >= bottom)
             continue;
-        if (flags & D3DCLEAR_TARGET)
-            raster::ClearColour(target.colour, left, top, right, bottom, colour);
-        if (flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))
-            raster::ClearDepth(target.depth, left, top, right, bottom,
-                               (flags & D3DCLEAR_ZBUFFER) != 0, z, (flags & D3DCLEAR_STENCIL) != 0,
-                               stencil);
+        // Queued with the draws: each band of rows is cleared just before
+        // its first draw, while it is in the cache.
+        raster::QueueClear(target, left, top, right, bottom, request);
     }
     return D3D_OK;
 }

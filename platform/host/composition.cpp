@@ -128,8 +128,12 @@ void Compositor::ComposeScaled(const ClientPixels &source, const PixelRect &plac
             continue;
         }
         const uint32_t *from = RowOf(source, sourceRow);
-        for (int x = left; x < right; ++x)
-            out[x] = from[columns_[static_cast<size_t>(x - left)]];
+        if (placement.width == source.width) // not stretched across: the row as it is
+            std::memcpy(out + left, from + (left - placement.x),
+                        static_cast<size_t>(right - left) * sizeof(uint32_t));
+        else
+            for (int x = left; x < right; ++x)
+                out[x] = from[columns_[static_cast<size_t>(x - left)]];
         previousRow = sourceRow;
     }
 }

@@ -1,12 +1,15 @@
-// Alpha test: the pixel's alpha, rounded to 8 bits, against the reference.
+// Alpha test: the pixel's alpha, rounded to 8 bits as the output rounds it
+// (held to 0..255, NaN as 0), against the reference.
 #include "platform/d3d/raster/stages.h"
 
 namespace platform::d3d::raster {
 
 void TestAlpha(const RasterState &state, Span *span) {
     const int reference = static_cast<int>(state.alphaRef & 0xFF);
+    alignas(32) int32_t rounded[kSpanMax];
+    RoundToBytes(span->a, rounded, span->count);
     for (int i = 0; i < span->count; ++i) {
-        const int alpha = static_cast<int>(span->a[i] + 0.5f);
+        const int alpha = rounded[i];
         bool pass = true;
         switch (state.alphaFunc) {
         case D3DCMP_NEVER:

@@ -149,18 +149,37 @@ void DrawPlanned(const RasterState &state, const RasterTarget &target, const Dra
     });
 }
 
-// Draws queued while the rasterizer has worker threads, until FinishDrawing
-// shares them out: every thread walks the whole queue in order and draws
-// only the rows of its own bands, so a pixel still sees its draws in their
-// order and the threads meet once per queue rather than once per draw.
+// Draws and clears are queued until FinishDrawing, then drawn band by band:
+// each band of rows walks the queue's entries that reach it, in their order,
+// so a pixel still sees its draws in their order, while the band's colour and
+// depth stay in the processor's cache from its clear to its last draw
+// instead of the whole target passing through memory once per draw. The
+// threads take bands as they come free and meet once per queue.
 constexpr int kBandRows = 32;
 
+// Every word of the rectangle [left, right) x [top, bottom) of a buffer
+// becomes (word & keep) | set.
+struct WordFill {
+    int left, top, right, bottom;
+    uint32_t keep, set;
+};
+
 struct QueuedDraw {
-    RasterState state; // texture pointers rebuilt from `textures` when drawn
+    RasterState state; // texture pointers set to `textures` when drawn
     RasterTarget target;
     ColourView textures[kRasterStages];
     bool textured[kRasterStages];
     size_t first, count; // triangles in the queue's list
+    // A clear instead of triangles: fills of the colour and the depth buffer.
+    bool clears;
+    bool fillsColour, fillsDepth;
+    WordFill colourFill, depthFill;
+};
+
+// An entry of a band: a queued draw's triangle, or the queued clear.
+struct BandEntry {
+    uint32_t draw;
+    uint32_t triangle;
 };
 
 struct DrawQueue {
@@ -169,7 +188,9 @@ struct DrawQueue {
     // that ReserveTriangles hands out.
     std::vector<TriangleVertices> triangles;
     size_t used = 0;
-    int parts = 1;
+    std::vector<DrawPlan> plans;               // one per draw, made before drawing
+    std::vector<std::vector<BandEntry>> bands; // what reaches each band, in order
+    int bandCount = 0;
 };
 
 // Never destroyed: a surface released while the program's statics are torn
@@ -179,76 +200,159 @@ DrawQueue &Queue() {
     return *queue;
 }
 
-// Whether any band of rows [top, bottom) belongs to `part` of `parts`.
-bool ReachesBands(int top, int bottom, int part, int parts) {
-    const int firstBand = top / kBandRows, lastBand = (bottom - 1) / kBandRows;
-    if (lastBand - firstBand + 1 >= parts)
-        return true;
-    for (int band = firstBand; band <= lastBand; ++band) {
-        if (band % parts == part)
-            return true;
-    }
-    return false;
-}
-
-// A set-up triangle's rows in `part`'s bands.
-void ScanOwnRows(const RasterState &state, const RasterTarget &target, const DrawPlan &plan,
-                 const SetUpTriangle &t, int part, int parts) {
-    const Triangle &triangle = t.triangle;
-    const int lastBand = (triangle.bottom - 1) / kBandRows;
-    int band = triangle.top / kBandRows;
-    band += (part - band % parts + parts) % parts;
-    for (; band <= lastBand; band += parts) {
-        const int from = std::max(triangle.top, band * kBandRows),
-                  to = std::min(triangle.bottom, (band + 1) * kBandRows);
-        ScanRows(state, target, plan, t, from, to);
+template <typename Word> void FillWords(uint8_t *bits, int pitch, const WordFill &fill) {
+    const auto keep = static_cast<Word>(fill.keep), set = static_cast<Word>(fill.set);
+    for (int y = fill.top; y < fill.bottom; ++y) {
+        Word *row = reinterpret_cast<Word *>(bits + static_cast<ptrdiff_t>(y) * pitch);
+        if (keep == 0) { // nothing kept: stores only, without reading the row
+            std::fill(row + fill.left, row + fill.right, set);
+            continue;
+        }
+        for (int x = fill.left; x < fill.right; ++x)
+            row[x] = static_cast<Word>((row[x] & keep) | set);
     }
 }
+void FillWords(int bytesPerPixel, uint8_t *bits, int pitch, const WordFill &fill) {
+    if (bytesPerPixel == 4)
+        FillWords<uint32_t>(bits, pitch, fill);
+    else
+        FillWords<uint16_t>(bits, pitch, fill);
+}
 
-void DrawQueuedPart(void *context, int part) {
-    const DrawQueue &queue = *static_cast<const DrawQueue *>(context);
-    for (const QueuedDraw &draw : queue.draws) {
-        RasterState state = draw.state;
+// The part of a fill within rows [top, bottom).
+WordFill RowsOf(WordFill fill, int top, int bottom) {
+    fill.top = std::max(fill.top, top);
+    fill.bottom = std::min(fill.bottom, bottom);
+    return fill;
+}
+
+WordFill ColourFill(const ColourView &target, int left, int top, int right, int bottom,
+                    uint32_t argb) {
+    return {
+        left,
+        top,
+        right,
+        bottom,
+        0,
+        PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24)};
+}
+
+WordFill DepthFill(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
+                   float z, bool stencil, uint32_t stencilValue) {
+    WordFill fill{left, top, right, bottom, 0xFFFFFFFFu, 0};
+    if (depth) {
+        fill.keep &= ~buffer.zMask;
+        fill.set |= DepthValue(buffer, z);
+    }
+    if (stencil && buffer.stencilMask) {
+        const int shift = MaskShift(buffer.stencilMask);
+        fill.keep &= ~buffer.stencilMask;
+        fill.set |= (stencilValue << shift) & buffer.stencilMask;
+    }
+    return fill;
+}
+
+// The rows [*top, *bottom) of the target a triangle with valid corners may
+// reach, widened by one for the snapping (far-out corners held to a range an
+// int can take); false when none.
+bool RowsReached(const RasterTarget &target, const Vertex &v0, const Vertex &v1, const Vertex &v2,
+                 int *top, int *bottom) {
+    constexpr float kFar = 1 << 24;
+    const float highest = std::clamp(std::min({v0.y, v1.y, v2.y}), -kFar, kFar),
+                lowest = std::clamp(std::max({v0.y, v1.y, v2.y}), -kFar, kFar);
+    *top = std::max(target.clipTop, static_cast<int>(std::floor(highest)) - 1);
+    *bottom = std::min(target.clipBottom, static_cast<int>(std::floor(lowest)) + 2);
+    return *top < *bottom;
+}
+
+// Files the queue's entries by the bands they reach, and makes each draw's
+// plan once for all bands.
+void BinQueue(DrawQueue &queue) {
+    int rows = 0;
+    for (const QueuedDraw &draw : queue.draws)
+        rows = std::max(rows, draw.target.clipBottom);
+    queue.bandCount = (rows + kBandRows - 1) / kBandRows;
+    if (static_cast<int>(queue.bands.size()) < queue.bandCount)
+        queue.bands.resize(static_cast<size_t>(queue.bandCount));
+    for (int band = 0; band < queue.bandCount; ++band)
+        queue.bands[static_cast<size_t>(band)].clear();
+    const auto file = [&](int top, int bottom, BandEntry entry) {
+        for (int band = top / kBandRows; band <= (bottom - 1) / kBandRows; ++band)
+            queue.bands[static_cast<size_t>(band)].push_back(entry);
+    };
+    queue.plans.resize(queue.draws.size());
+    for (size_t d = 0; d < queue.draws.size(); ++d) {
+        QueuedDraw &draw = queue.draws[d];
+        const auto index = static_cast<uint32_t>(d);
+        if (draw.clears) {
+            const int top = std::min(draw.fillsColour ? draw.colourFill.top : rows,
+                                     draw.fillsDepth ? draw.depthFill.top : rows);
+            const int bottom = std::max(draw.fillsColour ? draw.colourFill.bottom : 0,
+                                        draw.fillsDepth ? draw.depthFill.bottom : 0);
+            if (top < bottom)
+                file(top, bottom, {index, 0});
+            continue;
+        }
         for (int stage = 0; stage < kRasterStages; ++stage)
-            state.stages[stage].texture = draw.textured[stage] ? &draw.textures[stage] : nullptr;
-        const RasterTarget &target = draw.target;
-        DrawPlan plan;
-        MakePlan(state, target, &plan);
-        SetUpTriangle scratch;
+            draw.state.stages[stage].texture =
+                draw.textured[stage] ? &draw.textures[stage] : nullptr;
+        MakePlan(draw.state, draw.target, &queue.plans[d]);
         for (size_t i = draw.first; i < draw.first + draw.count; ++i) {
-            const TriangleVertices &t = queue.triangles[i];
-            const Vertex &v0 = t.corners[0], &v1 = t.corners[1], &v2 = t.corners[2];
-            if (!ValidCorners(v0, v1, v2))
-                continue;
-            // Rows the triangle may reach, widened by one for the snapping
-            // (far-out corners held to a range an int can take).
-            constexpr float kFar = 1 << 24;
-            const float highest = std::clamp(std::min({v0.y, v1.y, v2.y}), -kFar, kFar),
-                        lowest = std::clamp(std::max({v0.y, v1.y, v2.y}), -kFar, kFar);
-            const int top = std::max(target.clipTop, static_cast<int>(std::floor(highest)) - 1);
-            const int bottom =
-                std::min(target.clipBottom, static_cast<int>(std::floor(lowest)) + 2);
-            if (top >= bottom || !ReachesBands(top, bottom, part, queue.parts))
-                continue;
-            SetUpPieces(state, target, plan, v0, v1, v2, t.flat, &scratch,
-                        [&](const SetUpTriangle &piece) {
-                            ScanOwnRows(state, target, plan, piece, part, queue.parts);
-                        });
+            const Vertex *corners = queue.triangles[i].corners;
+            int top = 0, bottom = 0;
+            if (ValidCorners(corners[0], corners[1], corners[2]) &&
+                RowsReached(draw.target, corners[0], corners[1], corners[2], &top, &bottom))
+                file(top, bottom, {index, static_cast<uint32_t>(i)});
         }
     }
+}
+
+// One band of rows through everything queued that reaches it.
+void DrawQueuedBand(void *context, int band) {
+    const DrawQueue &queue = *static_cast<const DrawQueue *>(context);
+    const int bandTop = band * kBandRows, bandBottom = bandTop + kBandRows;
+    SetUpTriangle scratch;
+    for (const BandEntry &entry : queue.bands[static_cast<size_t>(band)]) {
+        const QueuedDraw &draw = queue.draws[entry.draw];
+        const RasterTarget &target = draw.target;
+        if (draw.clears) {
+            if (draw.fillsColour)
+                FillWords(BytesPerPixel(target.colour.format), target.colour.bits,
+                          target.colour.pitch, RowsOf(draw.colourFill, bandTop, bandBottom));
+            if (draw.fillsDepth)
+                FillWords(target.depth.bytesPerPixel, target.depth.bits, target.depth.pitch,
+                          RowsOf(draw.depthFill, bandTop, bandBottom));
+            continue;
+        }
+        const TriangleVertices &t = queue.triangles[entry.triangle];
+        SetUpPieces(draw.state, target, queue.plans[entry.draw], t.corners[0], t.corners[1],
+                    t.corners[2], t.flat, &scratch, [&](const SetUpTriangle &piece) {
+                        const int from = std::max(piece.triangle.top, bandTop),
+                                  to = std::min(piece.triangle.bottom, bandBottom);
+                        if (from < to)
+                            ScanRows(draw.state, target, queue.plans[entry.draw], piece, from, to);
+                    });
+    }
+}
+
+QueuedDraw &NewQueuedDraw(const RasterState &state, const RasterTarget &target) {
+    DrawQueue &queue = Queue();
+    queue.draws.push_back(
+        QueuedDraw{state, target, {}, {}, queue.used, 0, false, false, false, {}, {}});
+    return queue.draws.back();
 }
 
 void Enqueue(const RasterState &state, const RasterTarget &target,
              const TriangleVertices *triangles, size_t count) {
     DrawQueue &queue = Queue();
-    QueuedDraw draw{state, target, {}, {}, queue.used, count};
+    QueuedDraw &draw = NewQueuedDraw(state, target);
+    draw.count = count;
     for (int stage = 0; stage < kRasterStages; ++stage) {
         draw.textured[stage] = state.stages[stage].texture != nullptr;
         if (draw.textured[stage])
             draw.textures[stage] = *state.stages[stage].texture;
         draw.state.stages[stage].texture = nullptr;
     }
-    queue.draws.push_back(draw);
     // Triangles filled in the room ReserveTriangles gave are in place.
     if (triangles != queue.triangles.data() + queue.used)
         std::copy(triangles, triangles + count, ReserveTriangles(count));
@@ -266,26 +370,30 @@ TriangleVertices *ReserveTriangles(size_t count) {
 
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count) {
-    if (WorkerThreads() > 1) {
-        Enqueue(state, target, triangles, count);
+    Enqueue(state, target, triangles, count);
+}
+
+void QueueClear(const RasterTarget &target, int left, int top, int right, int bottom,
+                const ClearRequest &request) {
+    if (!request.colour && !request.depth && !request.stencil)
         return;
-    }
-    DrawPlan plan;
-    MakePlan(state, target, &plan);
-    SetUpTriangle scratch;
-    for (size_t i = 0; i < count; ++i) {
-        const TriangleVertices &t = triangles[i];
-        DrawPlanned(state, target, plan, t.corners[0], t.corners[1], t.corners[2], t.flat,
-                    &scratch);
-    }
+    QueuedDraw &draw = NewQueuedDraw(RasterState{}, target);
+    draw.clears = true;
+    draw.fillsColour = request.colour;
+    if (request.colour)
+        draw.colourFill = ColourFill(target.colour, left, top, right, bottom, request.argb);
+    draw.fillsDepth = request.depth || request.stencil;
+    if (draw.fillsDepth)
+        draw.depthFill = DepthFill(target.depth, left, top, right, bottom, request.depth, request.z,
+                                   request.stencil, request.stencilValue);
 }
 
 void FinishDrawing() {
     DrawQueue &queue = Queue();
     if (queue.draws.empty())
         return;
-    queue.parts = WorkerThreads();
-    RunInParts(DrawQueuedPart, &queue, queue.parts);
+    BinQueue(queue);
+    RunInParts(DrawQueuedBand, &queue, queue.bandCount);
     queue.draws.clear();
     queue.used = 0;
 }
@@ -299,53 +407,18 @@ void DrawTriangle(const RasterState &state, const RasterTarget &target, const Ve
     DrawPlanned(state, target, plan, v0, v1, v2, flat, &scratch);
 }
 
-namespace {
-
-// Each word of the rectangle becomes (word & keep) | set: 16- or 32-bit
-// words, rows of `pitch` bytes.
-template <typename Word>
-void MaskWords(uint8_t *bits, int pitch, int left, int top, int right, int bottom, uint32_t keep,
-               uint32_t set) {
-    const auto keepWord = static_cast<Word>(keep), setWord = static_cast<Word>(set);
-    for (int y = top; y < bottom; ++y) {
-        Word *row = reinterpret_cast<Word *>(bits + static_cast<ptrdiff_t>(y) * pitch);
-        for (int x = left; x < right; ++x)
-            row[x] = static_cast<Word>((row[x] & keepWord) | setWord);
-    }
-}
-void MaskWords(int bytesPerPixel, uint8_t *bits, int pitch, int left, int top, int right,
-               int bottom, uint32_t keep, uint32_t set) {
-    if (bytesPerPixel == 4)
-        MaskWords<uint32_t>(bits, pitch, left, top, right, bottom, keep, set);
-    else
-        MaskWords<uint16_t>(bits, pitch, left, top, right, bottom, keep, set);
-}
-
-} // namespace
-
 void ClearColour(const ColourView &target, int left, int top, int right, int bottom,
                  uint32_t argb) {
     FinishDrawing();
-    const uint32_t value =
-        PackPixel(target.format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF, argb >> 24);
-    MaskWords(BytesPerPixel(target.format), target.bits, target.pitch, left, top, right, bottom, 0,
-              value);
+    FillWords(BytesPerPixel(target.format), target.bits, target.pitch,
+              ColourFill(target, left, top, right, bottom, argb));
 }
 
 void ClearDepth(const DepthView &buffer, int left, int top, int right, int bottom, bool depth,
                 float z, bool stencil, uint32_t stencilValue) {
     FinishDrawing();
-    uint32_t keep = 0xFFFFFFFFu, set = 0;
-    if (depth) {
-        keep &= ~buffer.zMask;
-        set |= DepthValue(buffer, z);
-    }
-    if (stencil && buffer.stencilMask) {
-        const int shift = MaskShift(buffer.stencilMask);
-        keep &= ~buffer.stencilMask;
-        set |= (stencilValue << shift) & buffer.stencilMask;
-    }
-    MaskWords(buffer.bytesPerPixel, buffer.bits, buffer.pitch, left, top, right, bottom, keep, set);
+    FillWords(buffer.bytesPerPixel, buffer.bits, buffer.pitch,
+              DepthFill(buffer, left, top, right, bottom, depth, z, stencil, stencilValue));
 }
 
 } // namespace platform::d3d::raster

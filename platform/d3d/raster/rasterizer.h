@@ -22,10 +22,9 @@ struct TriangleVertices {
     Vertex flat;
 };
 
-// Draws the triangles in order, as DrawTriangle one after another would.
-// With worker threads the batch (state, target views and triangles copied)
-// joins a queue that FinishDrawing draws; the pixels are the same with any
-// number of threads.
+// Draws the triangles in order, as DrawTriangle one after another would:
+// the batch (state, target views and triangles copied) joins a queue that
+// FinishDrawing draws; the pixels are the same with any number of threads.
 void DrawTriangles(const RasterState &state, const RasterTarget &target,
                    const TriangleVertices *triangles, size_t count);
 
@@ -38,6 +37,22 @@ TriangleVertices *ReserveTriangles(size_t count);
 // writes or frees the memory queued draws use calls it first; DrawTriangle
 // and the clears do so themselves.
 void FinishDrawing();
+
+// What a queued clear fills: the colour with an ARGB colour, the depth with
+// z (0..1), the stencil with a value.
+struct ClearRequest {
+    bool colour = false;
+    uint32_t argb = 0;
+    bool depth = false;
+    float z = 1.0f;
+    bool stencil = false;
+    uint32_t stencilValue = 0;
+};
+// Queues a clear of the rectangle [left, right) x [top, bottom) of the
+// target's colour and depth buffers after what is queued (as ClearColour and
+// ClearDepth would fill them once FinishDrawing has run).
+void QueueClear(const RasterTarget &target, int left, int top, int right, int bottom,
+                const ClearRequest &request);
 
 // Fills the rectangle [left, right) x [top, bottom) of the target with an ARGB
 // colour, converted to its format.

@@ -19,7 +19,8 @@ namespace {
 // How long an idle worker spins before it sleeps: longer than the gap
 // between the draws of a frame, shorter than the gap between frames.
 constexpr std::chrono::microseconds kSpinTime{50};
-constexpr int kMostThreads = 4;
+// A bound on the setting only: by default every processor takes part.
+constexpr int kMostThreads = 256;
 
 class Workers {
 public:

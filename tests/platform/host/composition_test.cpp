@@ -96,6 +96,9 @@ TEST(Composition, EmulatedModeScalesTheClientBetweenBars) {
         // under its centre, so the middle one is doubled, not the first.
         {"a third wider, bars above and below", {"abc"}, 4, 3, {"....", "abbc", "...."}},
         {"smaller than the mode", {"abcd", "efmn"}, 2, 1, {"fn"}},
+        // The mode of the desktop's height: rows copied as they are.
+        {"the same height, bars left and right", {"ab", "cd"}, 6, 2, {"..ab..", "..cd.."}},
+        {"the same size", {"abc", "def"}, 3, 2, {"abc", "def"}},
     };
     for (Case &c : cases) {
         Picture client(c.client);

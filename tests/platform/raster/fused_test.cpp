@@ -55,6 +55,18 @@ const BlendCase kBlends[] = {
     {"additive", true, D3DBLEND_ONE, D3DBLEND_ONE},
 };
 
+// A corner on a pixel centre whose values make undefined arithmetic there:
+// denormal rhws (the reciprocal of the first overflows, and its alpha 0
+// times infinity is NaN), the largest rhw, depth and texture coordinates far
+// out of range.
+struct HostileCorner {
+    float rhw, z, u;
+};
+const HostileCorner kHostileCorners[] = {
+    {1e-39f, 0.5f, 0.5f}, {1e-45f, 0.5f, 0.5f},   {3e38f, 0.5f, 0.5f},
+    {1.0f, 1e30f, 1e30f}, {1.0f, -1e30f, -1e30f},
+};
+
 void FillRandom(std::vector<uint8_t> &memory, std::mt19937 &random) {
     for (uint8_t &byte : memory)
         byte = static_cast<uint8_t>(random());
@@ -129,6 +141,14 @@ TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
                             }
                             Triangle(state, toFused, v[0], v[1], v[2]);
                             Triangle(state, toGeneral, v[0], v[1], v[2]);
+                        }
+                        for (const HostileCorner &hostile : kHostileCorners) {
+                            const Vertex corner = V(3, 3, 0x00FF8040, hostile.u, hostile.u,
+                                                    hostile.z, hostile.rhw, 0x00404040);
+                            const Vertex b = V(40, 5, 0xC0204080, 1, 0, 0.25f, 0.5f),
+                                         c = V(5, 40, 0x40808080, 0, 1, 0.75f, 1.0f);
+                            Triangle(state, toFused, corner, b, c);
+                            Triangle(state, toGeneral, corner, b, c);
                         }
                         const std::string where =
                             std::string(texturing.name) + ", " + depthCase.name + ", " +

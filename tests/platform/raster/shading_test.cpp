@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 
 namespace raster_test {
 namespace {
@@ -98,6 +99,24 @@ TEST(Shading, AlphaTestComparesWithTheReference) {
         EXPECT_EQ(OverGrey(state, 0x7F0000FF) == 0xFF, c.below) << c.func;
         EXPECT_EQ(OverGrey(state, 0x800000FF) == 0xFF, c.equal) << c.func;
         EXPECT_EQ(OverGrey(state, 0x810000FF) == 0xFF, c.above) << c.func;
+    }
+}
+
+// A corner on a pixel centre with a denormal rhw, whose reciprocal is
+// infinite, and alpha 0 interpolates 0 times infinity there: the NaN alpha
+// reads as 0, as the output rounds it, and the test compares 0 with the
+// reference.
+TEST(Shading, AlphaTestOfAnUndefinedAlphaReadsZero) {
+    for (const auto &[func, passes] : {std::pair{D3DCMP_EQUAL, true}, {D3DCMP_GREATER, false}}) {
+        RasterState state = DefaultState();
+        state.alphaTestEnable = true;
+        state.alphaFunc = func;
+        state.alphaRef = 0;
+        Image image(16, 16, PixelFormat::X8R8G8B8);
+        image.Fill(0x808080);
+        Triangle(state, TargetOf(image), V(2, 2, 0x00FFFFFF, 0, 0, 0.5f, 1e-39f),
+                 V(14, 2, 0x80FFFFFF), V(2, 14, 0x80FFFFFF));
+        EXPECT_EQ(image.At(2, 2) != 0x808080, passes) << func;
     }
 }
 
