@@ -3,7 +3,7 @@
 #pragma once
 
 #include "tests/scene_render/scene_device.h"
-#include "tests/textures/bitmap_files.h"
+#include "tests/support/bitmap_files.h"
 
 #include <fstream>
 #include <iterator>

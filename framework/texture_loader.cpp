@@ -1,9 +1,9 @@
 // Loading a bitmap into a texture: the bitmap is converted on the processor
 // into a system-memory surface of the chosen format and handed to the device
 // with Load, into a texture surface kept in the framework's texture table.
-#include "textures/textures.h"
 #include "framework/enumeration.h"
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 
 #include <stdio.h>
 #include <string.h>

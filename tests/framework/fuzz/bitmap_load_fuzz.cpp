@@ -8,10 +8,10 @@
 //
 // Deterministic for a given seed; the iteration count bounds its time.
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/bitmap_files.h"
 #include "tests/text/recording_device.h"
-#include "tests/textures/bitmap_files.h"
-#include "textures/textures.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "tests/textures/texture_fixture.h"
+#include "tests/framework/texture_fixture.h"
 
 namespace texture_test {
 namespace {

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/bitmap_files.h"
 #include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
-#include "tests/textures/bitmap_files.h"
-#include "textures/textures.h"
 
 #include <gtest/gtest.h>
 

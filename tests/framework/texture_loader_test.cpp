@@ -1,5 +1,5 @@
 #include "platform/win32/resource_table.h"
-#include "tests/textures/texture_fixture.h"
+#include "tests/framework/texture_fixture.h"
 
 namespace texture_test {
 namespace {
