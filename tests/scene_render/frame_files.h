@@ -3,8 +3,8 @@
 #pragma once
 
 #include "tests/scene_render/scene_device.h"
+#include "tests/support/bitmap_files.h"
 #include "tests/support/source_path.h"
-#include "tests/textures/bitmap_files.h"
 
 #include <fstream>
 #include <iterator>
