@@ -2,11 +2,11 @@
 // translucent load and where the alpha file ("t" + name) is cut from the
 // rest; the files go through LoadImageA and D3DFELoadTexture into a device
 // offering one 16-bit opaque and one 16-bit translucent format.
+#include "framework/kalvex.h"
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
 #include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
-#include "textures/textures.h"
 
 #include <unistd.h>
 
