@@ -1,6 +1,7 @@
 // Draws queued for the worker threads: the same seeded scene of
-// overlapping, blended, depth-tested triangles drawn with one to four
-// threads leaves the same pixels and depth words.
+// overlapping, blended, depth-tested triangles, with a clear queued between
+// its passes, drawn through the queue with one to four threads leaves the
+// pixels and depth words that drawing each triangle and clear at once does.
 #include "platform/d3d/raster/workers.h"
 #include "raster_fixture.h"
 #include "tests/support/test_seed.h"
@@ -36,8 +37,9 @@ std::vector<TriangleVertices> RandomTriangles(std::mt19937 &random, int count, f
 }
 
 // Two passes like the pond's water: blended and depth-tested, then added;
-// large triangles crossing many bands of rows, then many small ones.
-void DrawScene(unsigned seed, Picture *picture) {
+// large triangles crossing many bands of rows, then many small ones; a
+// rectangle cleared between them. Queued, or each triangle and clear at once.
+void DrawScene(unsigned seed, bool queued, Picture *picture) {
     std::mt19937 random(seed);
     std::vector<TriangleVertices> batch = RandomTriangles(random, 60, 90.0f);
     const std::vector<TriangleVertices> small = RandomTriangles(random, 2500, 8.0f);
@@ -51,27 +53,46 @@ void DrawScene(unsigned seed, Picture *picture) {
     state.destBlend = D3DBLEND_INVSRCALPHA;
     state.specularEnable = true;
     const RasterTarget target = TargetOf(picture->colour, &picture->depth);
-    DrawTriangles(state, target, batch.data(), batch.size());
+    const auto draw = [&] {
+        if (queued) {
+            DrawTriangles(state, target, batch.data(), batch.size());
+            return;
+        }
+        for (const TriangleVertices &t : batch)
+            DrawTriangle(state, target, t.corners[0], t.corners[1], t.corners[2], t.flat);
+    };
+    draw();
+    // Rows 20..99, crossing bands of rows, cleared to a colour and depth 0.75.
+    if (queued) {
+        ClearRequest request;
+        request.colour = true;
+        request.argb = 0x00102030;
+        request.depth = true;
+        request.z = 0.75f;
+        QueueClear(target, 30, 20, 130, 100, request);
+    } else {
+        ClearColour(target.colour, 30, 20, 130, 100, 0x00102030);
+        ClearDepth(target.depth, 30, 20, 130, 100, true, 0.75f, false, 0);
+    }
     state.srcBlend = D3DBLEND_ONE;
     state.destBlend = D3DBLEND_ONE;
     state.zFunc = D3DCMP_GREATEREQUAL;
-    DrawTriangles(state, target, batch.data(), batch.size());
+    draw();
     FinishDrawing();
 }
 
 TEST(WorkerThreads, QueuedDrawsLeaveTheSamePixelsWithAnyNumberOfThreads) {
     const unsigned seed = test_support::TestSeed(0x5EED0003u);
     const int threads = WorkerThreads();
-    SetWorkerThreads(1);
-    Picture alone;
-    DrawScene(seed, &alone);
-    for (int count : {2, 3, 4}) {
+    Picture atOnce;
+    DrawScene(seed, false, &atOnce);
+    for (int count : {1, 2, 3, 4}) {
         SetWorkerThreads(count);
         ASSERT_EQ(WorkerThreads(), count);
         Picture shared;
-        DrawScene(seed, &shared);
-        EXPECT_EQ(shared.colour.memory, alone.colour.memory) << count << " threads, seed " << seed;
-        EXPECT_EQ(shared.depth.memory, alone.depth.memory) << count << " threads, seed " << seed;
+        DrawScene(seed, true, &shared);
+        EXPECT_EQ(shared.colour.memory, atOnce.colour.memory) << count << " threads, seed " << seed;
+        EXPECT_EQ(shared.depth.memory, atOnce.depth.memory) << count << " threads, seed " << seed;
     }
     SetWorkerThreads(threads);
 }
