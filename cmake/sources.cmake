@@ -10,17 +10,10 @@ endfunction()
 
 include(${CMAKE_CURRENT_LIST_DIR}/subdirectories.cmake)
 
-# A static library of program code from the given rooms (an empty interface
-# library while a room has no sources yet).
+# A static library of program code from the given rooms.
 function(bobling_add_program_library name)
   bobling_glob_sources(sources ${ARGN})
-  if(sources)
-    add_library(${name} STATIC ${sources})
-    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} PUBLIC bobling_platform_api)
-  else()
-    add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
-    target_link_libraries(${name} INTERFACE bobling_platform_api)
-  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC bobling_platform_api)
 endfunction()

@@ -303,12 +303,8 @@ BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, 
                                  D3DFE_LOG_FIRST);
     D3DFEComputeFreeVideoMemory(driver, s.directDraw);
 
-    if (!D3DFEBuildMenus()) {
-        D3DFEShowCursor(TRUE);
-        OutputDebugStringA(
-            "Kalvex *ERROR* : D3DFEBuildMenus() failed in D3DFEInitialiseDirect3D\n");
-        return FALSE;
-    }
+    // A menu that cannot be made is logged and left out: building goes on.
+    D3DFEBuildMenus();
 
     if (!(fullScreen ? D3DFECreateFullScreenSurfaces() : D3DFECreateWindowSurfaces()))
         return FALSE;

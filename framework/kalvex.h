@@ -77,3 +77,14 @@ void D3DFEConfigure(const char *name, HMENU menu, HACCEL accelerators, HICON ico
 // Writes variable `number` (D3DFE_VAR_...) to *value: a pointer-sized value for
 // the handles and pointers (1-3, 5-8), a 32-bit value for the others (4, 9-12).
 void D3DFEGetVariable(int number, void *value);
+
+// Longest bitmap name the texture loader accepts: its log lines and the alpha
+// bitmap's name are formatted into 512-byte buffers.
+#define D3DFE_MAX_TEXTURE_NAME 400
+
+// Loads 24-bit bitmap `name` (a program resource, else a file; alpha from
+// bitmap "t"+name when translucent) into a texture of the current device, in
+// its best 16-bit opaque or translucent format; 1 = loaded, *texture = the
+// texture surface. The framework keeps the texture and releases it with
+// Direct3D: the application never releases it.
+int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **texture);

@@ -8,7 +8,6 @@
 #include "scene/water.h"
 #include "sound/sound.h"
 #include "text/textrel.h"
-#include "textures/textures.h"
 
 #include <stddef.h>
 

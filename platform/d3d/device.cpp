@@ -12,23 +12,13 @@
 #include <new>
 
 namespace platform::d3d {
-namespace {
-
-bool SameFormat(const DDPIXELFORMAT &a, const DDPIXELFORMAT &b) {
-    return a.dwFlags == b.dwFlags && a.dwRGBBitCount == b.dwRGBBitCount &&
-           a.dwRBitMask == b.dwRBitMask && a.dwGBitMask == b.dwGBitMask &&
-           a.dwBBitMask == b.dwBBitMask && a.dwRGBAlphaBitMask == b.dwRGBAlphaBitMask &&
-           a.dwFourCC == b.dwFourCC;
-}
-
-} // namespace
 
 HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
                        IDirectDrawSurface7 *target, IDirect3DDevice7 **device) {
     ddraw::SurfaceMemory memory;
     if (!ddraw::GetSurfaceMemory(target, &memory))
         return DDERR_INVALIDPARAMS;
-    if (ColourFormatOf(memory.format) == raster::PixelFormat::Unknown)
+    if (ddraw::KnownFormatOf(memory.format) == raster::PixelFormat::Unknown)
         return DDERR_INVALIDPIXELFORMAT;
     IDirectDrawSurface7 *zBuffer = ddraw::GetAttachedZBuffer(target);
     ddraw::SurfaceMemory zMemory;
@@ -286,7 +276,7 @@ HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
     ddraw::SurfaceMemory to, from;
     if (!ddraw::GetSurfaceMemory(destination, &to) || !ddraw::GetSurfaceMemory(source, &from))
         return DDERR_SURFACELOST;
-    if (!SameFormat(to.format, from.format))
+    if (!ddraw::SameFormat(to.format, from.format))
         return DDERR_INVALIDPIXELFORMAT;
     RECT rect = {0, 0, static_cast<LONG>(from.width), static_cast<LONG>(from.height)};
     if (sourceRect)

@@ -11,9 +11,6 @@
 
 namespace platform::d3d {
 
-// The rasterizer's name for a colour format; Unknown for any it cannot read.
-raster::PixelFormat ColourFormatOf(const DDPIXELFORMAT &format);
-
 // Views of surface memory for the rasterizer.
 raster::ColourView ColourViewOf(const ddraw::SurfaceMemory &memory);
 // False when the surface's format is no z-buffer we can use.

@@ -65,18 +65,10 @@ std::vector<Driver> Drivers() {
     monitors[0].width = desktop.width;
     monitors[0].height = desktop.height;
 
+    // Without a profile's drivers, each monitor has one with the defaults.
     std::vector<DriverProfile> profiles = profile.drivers;
-    if (profiles.empty()) {
-        for (size_t i = 0; i < monitors.size(); ++i) {
-            DriverProfile driver;
-            driver.canRenderWindowed = i == 0;
-            if (i == 0) {
-                driver.name = "display";
-                driver.description = "Primary Display Driver";
-            }
-            profiles.push_back(driver);
-        }
-    }
+    if (profiles.empty())
+        profiles.resize(monitors.size());
 
     std::vector<Driver> drivers;
     for (size_t i = 0; i < profiles.size(); ++i) {

@@ -3,28 +3,88 @@
 #include <cstring>
 
 namespace platform::ddraw {
+namespace {
 
-DDPIXELFORMAT DisplayFormat(DWORD bitsPerPixel) {
+int CountBits(DWORD mask) {
+    int bits = 0;
+    for (; mask; mask &= mask - 1)
+        ++bits;
+    return bits;
+}
+
+// The one table of known formats.
+struct KnownFormat {
+    PixelFormat format;
+    DWORD bits, red, green, blue, alpha;
+};
+const KnownFormat knownFormats[] = {
+    {PixelFormat::R5G6B5, 16, 0xF800, 0x07E0, 0x001F, 0},
+    {PixelFormat::X1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0},
+    {PixelFormat::A1R5G5B5, 16, 0x7C00, 0x03E0, 0x001F, 0x8000},
+    {PixelFormat::A4R4G4B4, 16, 0x0F00, 0x00F0, 0x000F, 0xF000},
+    {PixelFormat::X8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0},
+    {PixelFormat::A8R8G8B8, 32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+};
+
+} // namespace
+
+DDPIXELFORMAT DescriptionOf(PixelFormat format) {
+    for (const KnownFormat &k : knownFormats) {
+        if (k.format == format)
+            return RgbFormat(k.bits, k.red, k.green, k.blue, k.alpha);
+    }
+    return RgbFormat(0, 0, 0, 0);
+}
+
+PixelFormat KnownFormatOf(const DDPIXELFORMAT &f) {
+    if (!(f.dwFlags & DDPF_RGB) || (f.dwFlags & (DDPF_PALETTEINDEXED8 | DDPF_FOURCC)))
+        return PixelFormat::Unknown;
+    const DWORD alpha = (f.dwFlags & DDPF_ALPHAPIXELS) ? f.dwRGBAlphaBitMask : 0;
+    for (const KnownFormat &k : knownFormats) {
+        if (f.dwRGBBitCount == k.bits && f.dwRBitMask == k.red && f.dwGBitMask == k.green &&
+            f.dwBBitMask == k.blue && alpha == k.alpha)
+            return k.format;
+    }
+    return PixelFormat::Unknown;
+}
+
+DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha) {
     DDPIXELFORMAT format{};
     format.dwSize = sizeof(DDPIXELFORMAT);
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = bitsPerPixel;
-    switch (bitsPerPixel) {
-    case 8:
-        format.dwFlags |= DDPF_PALETTEINDEXED8;
-        break;
-    case 16:
-        format.dwRBitMask = 0xF800;
-        format.dwGBitMask = 0x07E0;
-        format.dwBBitMask = 0x001F;
-        break;
-    default:
-        format.dwRBitMask = 0x00FF0000;
-        format.dwGBitMask = 0x0000FF00;
-        format.dwBBitMask = 0x000000FF;
-        break;
-    }
+    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
+    format.dwRGBBitCount = bits;
+    format.dwRBitMask = red;
+    format.dwGBitMask = green;
+    format.dwBBitMask = blue;
+    format.dwRGBAlphaBitMask = alpha;
     return format;
+}
+
+DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask) {
+    DDPIXELFORMAT format{};
+    format.dwSize = sizeof(DDPIXELFORMAT);
+    format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
+    format.dwZBufferBitDepth = bits;
+    format.dwStencilBitDepth = static_cast<DWORD>(CountBits(stencilMask));
+    format.dwZBitMask = zMask;
+    format.dwStencilBitMask = stencilMask;
+    return format;
+}
+
+DDPIXELFORMAT DisplayFormat(DWORD bitsPerPixel) {
+    switch (bitsPerPixel) {
+    case 8: {
+        DDPIXELFORMAT format = RgbFormat(8, 0, 0, 0);
+        format.dwFlags |= DDPF_PALETTEINDEXED8;
+        return format;
+    }
+    case 16:
+        return DescriptionOf(PixelFormat::R5G6B5);
+    case 32:
+        return DescriptionOf(PixelFormat::X8R8G8B8);
+    default:
+        return RgbFormat(bitsPerPixel, 0x00FF0000, 0x0000FF00, 0x000000FF);
+    }
 }
 
 int BytesPerPixel(const DDPIXELFORMAT &format) {
@@ -71,15 +131,23 @@ PixelCodec::PixelCodec(const DDPIXELFORMAT &format) {
         alpha_ = MakeChannel(format.dwRGBAlphaBitMask);
 }
 
-PixelCodec::Channel PixelCodec::MakeChannel(uint32_t mask) {
-    Channel channel;
-    channel.mask = mask;
+MaskChannel ChannelOfMask(DWORD mask) {
+    MaskChannel channel;
     if (mask == 0)
         return channel;
     while (!((mask >> channel.shift) & 1u))
         ++channel.shift;
     while (channel.shift + channel.bits < 32 && ((mask >> (channel.shift + channel.bits)) & 1u))
         ++channel.bits;
+    return channel;
+}
+
+PixelCodec::Channel PixelCodec::MakeChannel(uint32_t mask) {
+    const MaskChannel place = ChannelOfMask(mask);
+    Channel channel;
+    channel.mask = mask;
+    channel.shift = place.shift;
+    channel.bits = place.bits;
     return channel;
 }
 

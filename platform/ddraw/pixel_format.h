@@ -8,6 +8,31 @@
 
 namespace platform::ddraw {
 
+// The colour formats known by name: the display modes', and those the
+// rasterizer draws into and samples. Any other format is handled by its masks.
+enum class PixelFormat : uint8_t {
+    Unknown,
+    R5G6B5,
+    X1R5G5B5,
+    A1R5G5B5,
+    A4R4G4B4,
+    X8R8G8B8,
+    A8R8G8B8,
+};
+
+// How DirectDraw describes a known format (Unknown: an empty RGB format).
+DDPIXELFORMAT DescriptionOf(PixelFormat format);
+// The known format a description names; Unknown for any other (palettized,
+// FourCC, other masks).
+PixelFormat KnownFormatOf(const DDPIXELFORMAT &format);
+
+// An RGB format of `bits` bits per pixel with these channel masks (an alpha
+// mask adds DDPF_ALPHAPIXELS).
+DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0);
+// A z-buffer format of `bits` bits, with a stencil under its mask when one is
+// given.
+DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask = 0);
+
 // The formats a display mode of the given depth uses: 8-bit palettized,
 // 16-bit R5G6B5 or 32-bit X8R8G8B8 (24-bit gives R8G8B8).
 DDPIXELFORMAT DisplayFormat(DWORD bitsPerPixel);
@@ -17,6 +42,14 @@ DDPIXELFORMAT DisplayFormat(DWORD bitsPerPixel);
 int BytesPerPixel(const DDPIXELFORMAT &format);
 
 bool IsZBufferFormat(const DDPIXELFORMAT &format);
+
+// Where a channel mask keeps its value: the position of its lowest bit and
+// the number of contiguous bits from there (both 0 for an empty mask).
+struct MaskChannel {
+    int shift = 0;
+    int bits = 0;
+};
+MaskChannel ChannelOfMask(DWORD mask);
 bool SameFormat(const DDPIXELFORMAT &a, const DDPIXELFORMAT &b);
 
 // Reads and writes one pixel of an RGB format as X8R8G8B8 (alpha carried in

@@ -76,10 +76,6 @@ void ResetModules() {
 
 } // namespace platform::win32
 
-HMODULE platform::ProgramModule() {
-    return platform::win32::kProgramModule;
-}
-
 using namespace platform::win32;
 
 HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {

@@ -18,10 +18,6 @@ struct ModuleExports {
     size_t count;
 };
 
-// The handle GetModuleHandleA(NULL) answers: the program's own module, which
-// also holds its resources.
-HMODULE ProgramModule();
-
 } // namespace platform
 
 namespace platform::winmm {

@@ -2,6 +2,7 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/pixel_formats.h"
 
 namespace {
 
@@ -20,24 +21,13 @@ protected:
         s.devices[0][2].desc.dwDevCaps = D3DDEVCAPS_HWTRANSFORMANDLIGHT;
         DeviceInfo &hal = s.devices[0][1];
         hal.zFormatCount = 3;
-        hal.zFormats[0] = ZFormat(16, 0xFFFF, 0);
-        hal.zFormats[1] = ZFormat(32, 0xFFFFFFFF, 0);
-        hal.zFormats[2] = ZFormat(32, 0xFFFFFF00, 0x000000FF);
+        hal.zFormats[0] = test_support::DepthFormat(16, 0xFFFF, 0);
+        hal.zFormats[1] = test_support::DepthFormat(32, 0xFFFFFFFF, 0);
+        hal.zFormats[2] = test_support::DepthFormat(32, 0xFFFFFF00, 0x000000FF);
         s.modeCount[0] = 3;
         s.modes[0][0] = {640, 480, 32};
         s.modes[0][1] = {800, 600, 16};
         s.modes[0][2] = {640, 480, 16};
-    }
-
-    static DDPIXELFORMAT ZFormat(DWORD depth, DWORD zMask, DWORD stencilMask) {
-        DDPIXELFORMAT format;
-        memset(&format, 0, sizeof(format));
-        format.dwSize = sizeof(format);
-        format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
-        format.dwZBufferBitDepth = depth;
-        format.dwZBitMask = zMask;
-        format.dwStencilBitMask = stencilMask;
-        return format;
     }
 };
 
@@ -161,16 +151,9 @@ protected:
     }
 
     static DDPIXELFORMAT Z(DWORD depth, DWORD stencil) {
-        DDPIXELFORMAT format;
-        memset(&format, 0, sizeof(format));
-        format.dwSize = sizeof(format);
-        format.dwFlags = DDPF_ZBUFFER | (stencil ? DDPF_STENCILBUFFER : 0);
-        format.dwZBufferBitDepth = depth;
-        format.dwStencilBitDepth = stencil;
-        format.dwZBitMask =
-            depth == 32 && stencil == 0 ? 0xFFFFFFFF : (1u << (depth - stencil)) - 1;
-        format.dwStencilBitMask = stencil ? ((1u << stencil) - 1) << (depth - stencil) : 0;
-        return format;
+        DWORD zMask = depth == 32 && stencil == 0 ? 0xFFFFFFFF : (1u << (depth - stencil)) - 1;
+        DWORD stencilMask = stencil ? ((1u << stencil) - 1) << (depth - stencil) : 0;
+        return test_support::DepthFormat(depth, zMask, stencilMask);
     }
 
     BOOL Enumerate() {

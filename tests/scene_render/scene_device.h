@@ -5,13 +5,12 @@
 
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
+#include "platform/testing/test_api.h"
 #include "scene/boblings.h"
 #include "scene/scene_state.h"
 #include "scene/water.h"
-#include "platform/testing/test_api.h"
 #include "tests/support/software_device.h"
 #include "text/textrel.h"
-#include "textures/textures.h"
 
 #include <gtest/gtest.h>
 

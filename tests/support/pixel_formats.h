@@ -2,35 +2,26 @@
 // benchmarks that make surfaces.
 #pragma once
 
+#include "platform/ddraw/pixel_format.h"
+
 #include <d3d.h>
 
 namespace test_support {
 
-// An RGB format of `bits` bits per pixel with these channel masks (an alpha
-// mask adds DDPF_ALPHAPIXELS).
-inline DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue, DWORD alpha = 0) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
+// Formats are built by the stand-in's own builders: a format by name from
+// its table of known formats, an RGB format by its masks (an alpha mask adds
+// DDPF_ALPHAPIXELS), a z-buffer format with an optional stencil under its mask.
+using platform::ddraw::DepthFormat;
+using platform::ddraw::PixelFormat;
+using platform::ddraw::RgbFormat;
+
+inline DDPIXELFORMAT KnownFormat(PixelFormat format) {
+    return platform::ddraw::DescriptionOf(format);
 }
 
-// A z-buffer format of `bits` bits, with an 8-bit stencil under its mask when
-// one is given.
-inline DDPIXELFORMAT DepthFormat(DWORD bits, DWORD zMask, DWORD stencilMask = 0) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
-    format.dwZBufferBitDepth = bits;
-    format.dwStencilBitDepth = stencilMask ? 8 : 0;
-    format.dwZBitMask = zMask;
-    format.dwStencilBitMask = stencilMask;
-    return format;
+// An 8-bit palettized format.
+inline DDPIXELFORMAT PalettizedFormat() {
+    return platform::ddraw::DisplayFormat(8);
 }
 
 // The description CreateSurface takes for a surface of this size,

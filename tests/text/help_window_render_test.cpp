@@ -6,13 +6,13 @@
 //   BOBLING_UPDATE_REFERENCES=1 text_tests --gtest_filter='HelpWindowRender*'
 // Each render is also written to the test's working directory
 // (help_window_<width>x<height>.bmp) for looking at.
+#include "framework/kalvex.h"
 #include "framework/shell_state.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/bitmap_files.h"
 #include "tests/support/software_device.h"
 #include "tests/support/source_path.h"
-#include "tests/textures/bitmap_files.h"
 #include "text/textrel.h"
-#include "textures/textures.h"
 
 #include <gtest/gtest.h>
 

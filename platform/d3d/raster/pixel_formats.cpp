@@ -5,20 +5,18 @@
 namespace platform::d3d::raster {
 namespace {
 
-uint32_t Widen(uint32_t word, ChannelBits channel) {
-    if (channel.bits == 0)
-        return 0xFF;
-    const uint32_t value = (word >> channel.shift) & ((1u << channel.bits) - 1);
-    const Widening widening = WideningOf(channel.bits);
-    return (value * static_cast<uint32_t>(widening.multiplier)) >> widening.shift;
+ChannelBits ChannelOf(DWORD mask) {
+    const ddraw::MaskChannel channel = ddraw::ChannelOfMask(mask);
+    return {channel.bits, channel.shift};
 }
 
+// Every 16-bit pixel as ARGB, read by the one pixel codec.
 std::vector<uint32_t> BuildTable(PixelFormat format) {
-    const TexelLayout l = LayoutOf(format);
+    const ddraw::PixelCodec codec(ddraw::DescriptionOf(format));
     std::vector<uint32_t> table(65536);
     for (uint32_t p = 0; p < 65536; ++p) {
-        table[p] = (Widen(p, l.alpha) << 24) | (Widen(p, l.red) << 16) | (Widen(p, l.green) << 8) |
-                   Widen(p, l.blue);
+        const uint8_t pixel[2] = {static_cast<uint8_t>(p), static_cast<uint8_t>(p >> 8)};
+        table[p] = codec.Read(pixel);
     }
     return table;
 }
@@ -26,16 +24,12 @@ std::vector<uint32_t> BuildTable(PixelFormat format) {
 } // namespace
 
 TexelLayout LayoutOf(PixelFormat format) {
-    switch (format) {
-    case PixelFormat::R5G6B5:
-        return {{0, 0}, {5, 11}, {6, 5}, {5, 0}};
-    case PixelFormat::A1R5G5B5:
-        return {{1, 15}, {5, 10}, {5, 5}, {5, 0}};
-    case PixelFormat::A4R4G4B4:
-        return {{4, 12}, {4, 8}, {4, 4}, {4, 0}};
-    default:
-        return {{0, 0}, {5, 10}, {5, 5}, {5, 0}};
-    }
+    // The 32-bit formats have no layout here: they are read whole.
+    if (BytesPerPixel(format) != 2)
+        format = PixelFormat::X1R5G5B5;
+    const DDPIXELFORMAT description = ddraw::DescriptionOf(format);
+    return {ChannelOf(description.dwRGBAlphaBitMask), ChannelOf(description.dwRBitMask),
+            ChannelOf(description.dwGBitMask), ChannelOf(description.dwBBitMask)};
 }
 
 const uint32_t *WideningTable(PixelFormat format) {

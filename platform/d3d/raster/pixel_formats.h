@@ -1,6 +1,9 @@
 // Conversion between the pixel formats of targets and textures and 8-bit
 // ARGB: 5- and 4-bit channels widen by repeating their top bits, so 565
-// 0xFFFF is white and a 4-bit alpha of 8 reads as 0x88.
+// 0xFFFF is white and a 4-bit alpha of 8 reads as 0x88. These are the fast
+// paths of DirectDraw's pixel codec (platform/ddraw/pixel_format.h) for the
+// known formats: the layouts and the 16-bit tables come from it, and the
+// packing below stores what its Write stores.
 #pragma once
 
 #include "platform/d3d/raster/raster_types.h"

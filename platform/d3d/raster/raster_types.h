@@ -3,21 +3,16 @@
 // pixels that travels from stage to stage.
 #pragma once
 
+#include "platform/ddraw/pixel_format.h"
+
 #include <d3dtypes.h>
 
 #include <cstdint>
 
 namespace platform::d3d::raster {
 
-enum class PixelFormat : uint8_t {
-    Unknown,
-    R5G6B5,
-    X1R5G5B5,
-    A1R5G5B5,
-    A4R4G4B4,
-    X8R8G8B8,
-    A8R8G8B8,
-};
+// The colour formats the rasterizer draws into and samples: the known ones.
+using ddraw::PixelFormat;
 
 // Colour memory: a render target or a texture. Rows top first.
 struct ColourView {

@@ -2,6 +2,7 @@
 // numbering of the files and every failure leaving no file behind.
 #include "framework/window/capture.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/pixel_formats.h"
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -18,23 +19,8 @@
 
 namespace {
 
-DDPIXELFORMAT RgbFormat(DWORD bits, DWORD red, DWORD green, DWORD blue) {
-    DDPIXELFORMAT format;
-    memset(&format, 0, sizeof(format));
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = bits;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    return format;
-}
-
-DDPIXELFORMAT Palettized() {
-    DDPIXELFORMAT format = RgbFormat(8, 0, 0, 0);
-    format.dwFlags |= DDPF_PALETTEINDEXED8;
-    return format;
-}
+using test_support::PalettizedFormat;
+using test_support::RgbFormat;
 
 class CaptureTest : public FrameworkTest {
 protected:
@@ -232,7 +218,7 @@ TEST_F(CaptureTest, FailuresWarnAndLeaveNoFile) {
         bool missingDirectory;
         std::string warning;
     } cases[] = {
-        {"8-bit surface", Palettized(), nullptr, false,
+        {"8-bit surface", PalettizedFormat(), nullptr, false,
          "Kalvex *WARNING* : Don't support screen capture for 8-bit surfaces.\n"},
         {"description", RgbFormat(16, 0xF800, 0x07E0, 0x001F),
          "IDirectDrawSurface7::GetSurfaceDesc", false,

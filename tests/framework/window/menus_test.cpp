@@ -4,6 +4,7 @@
 #include "framework/kalvex.h"
 #include "framework/window/menus.h"
 #include "tests/framework/framework_fixture.h"
+#include "tests/support/pixel_formats.h"
 
 #include <string>
 #include <vector>
@@ -37,17 +38,7 @@ bool Grayed(UINT id) {
     return (GetMenuState(ShellState.menuBar, id, MF_BYCOMMAND) & MF_GRAYED) != 0;
 }
 
-DDPIXELFORMAT Z(DWORD depth, DWORD zMask, DWORD stencilMask) {
-    DDPIXELFORMAT format;
-    memset(&format, 0, sizeof(format));
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_ZBUFFER | (stencilMask ? DDPF_STENCILBUFFER : 0);
-    format.dwZBufferBitDepth = depth;
-    format.dwStencilBitDepth = stencilMask ? 8 : 0;
-    format.dwZBitMask = zMask;
-    format.dwStencilBitMask = stencilMask;
-    return format;
-}
+const auto Z = test_support::DepthFormat;
 
 class MenusTest : public FrameworkTest {
 protected:

@@ -14,13 +14,9 @@
 namespace d3d_test {
 
 using test_support::DepthFormat;
+using test_support::KnownFormat;
+using test_support::PixelFormat;
 using test_support::RgbFormat;
-inline DDPIXELFORMAT Rgb565() {
-    return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
-}
-inline DDPIXELFORMAT Xrgb8888() {
-    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
-}
 
 class Direct3DTest : public ::testing::Test {
 protected:

@@ -17,7 +17,7 @@ TEST_F(Direct3DDevice, CreationStateMatchesTheMeasuredDefaults) {
         ReleaseAll();
         UseMachine({platform::DriverProfile{}});
         const DDPIXELFORMAT z16 = DepthFormat(16, 0xFFFF);
-        CreateDevice(Rgb565(), withZ ? &z16 : nullptr);
+        CreateDevice(KnownFormat(PixelFormat::R5G6B5), withZ ? &z16 : nullptr);
         struct Expected {
             D3DRENDERSTATETYPE state;
             DWORD value;
@@ -61,7 +61,7 @@ TEST_F(Direct3DDevice, CreationStateMatchesTheMeasuredDefaults) {
 }
 
 TEST_F(Direct3DDevice, ScenesDoNotNest) {
-    CreateDevice(Xrgb8888());
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     EXPECT_EQ(device_->EndScene(), D3DERR_SCENE_NOT_IN_SCENE);
     EXPECT_EQ(device_->BeginScene(), D3D_OK);
     EXPECT_EQ(device_->BeginScene(), D3DERR_SCENE_IN_SCENE);
@@ -73,7 +73,7 @@ TEST_F(Direct3DDevice, ScenesDoNotNest) {
 }
 
 TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
-    CreateDevice(Rgb565());
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5));
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     // A strip over the top half, a fan over the bottom-left quarter.
     D3DTLVERTEX strip[4] = {Vertex(0, 0, 0xFFFF0000), Vertex(32, 0, 0xFFFF0000),
@@ -122,7 +122,7 @@ TEST_F(Direct3DDevice, DrawsEveryTransformedVertexFormat) {
         {"diffuse and texture coordinates", D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1,
          0xFF00FF00, 0, 0x07E0},
     };
-    CreateDevice(Rgb565());
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5));
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SPECULARENABLE, TRUE), D3D_OK);
     for (const Case &c : cases) {
@@ -175,7 +175,7 @@ TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
          {28, 4},
          {4, 28}},
     };
-    CreateDevice(Rgb565());
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5));
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SHADEMODE, D3DSHADE_FLAT), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_CULLMODE, D3DCULL_NONE), D3D_OK);
     for (const Case &c : cases) {
@@ -192,7 +192,7 @@ TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
 
 TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
     const DDPIXELFORMAT z = DepthFormat(32, 0x00FFFFFF, 0xFF000000);
-    CreateDevice(Xrgb8888(), &z);
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), &z);
     D3DVIEWPORT7 viewport{8, 8, 16, 16, 0, 1};
     ASSERT_EQ(device_->SetViewport(&viewport), D3D_OK);
     D3DVIEWPORT7 read{};
@@ -212,19 +212,19 @@ TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
 }
 
 TEST_F(Direct3DDevice, ClearingAMissingDepthOrStencilIsRefused) {
-    CreateDevice(Xrgb8888());
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3DERR_ZBUFFER_NOTPRESENT);
     ReleaseAll();
     UseMachine({platform::DriverProfile{}});
     const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
-    CreateDevice(Xrgb8888(), &z);
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), &z);
     EXPECT_EQ(device_->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 1.0f, 0),
               D3DERR_STENCILBUFFER_NOTPRESENT);
 }
 
 TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
-    CreateDevice(Rgb565());
-    const DDPIXELFORMAT format = Rgb565();
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5));
+    const DDPIXELFORMAT format = KnownFormat(PixelFormat::R5G6B5);
     IDirectDrawSurface7 *source =
         CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
     IDirectDrawSurface7 *texture =
@@ -269,8 +269,8 @@ TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
 TEST_F(Direct3DDevice, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
     const int threads = platform::d3d::raster::WorkerThreads();
     platform::d3d::raster::SetWorkerThreads(2);
-    CreateDevice(Rgb565());
-    const DDPIXELFORMAT format = Rgb565();
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5));
+    const DDPIXELFORMAT format = KnownFormat(PixelFormat::R5G6B5);
     const auto fill = [](IDirectDrawSurface7 *surface, uint16_t texel) {
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -324,7 +324,7 @@ TEST_F(Direct3DDevice, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
 }
 
 TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {
-    CreateDevice(Xrgb8888());
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     D3DVERTEXBUFFERDESC desc{sizeof(desc), D3DVBCAPS_SYSTEMMEMORY, D3DFVF_TLVERTEX, 3};
     IDirect3DVertexBuffer7 *buffer = nullptr;
     ASSERT_EQ(direct3D_->CreateVertexBuffer(&desc, &buffer, 0), D3D_OK);
@@ -402,7 +402,7 @@ TEST_F(Direct3DDevice, InjectedFailuresAnswerInsteadOfWorking) {
                 {"IDirect3DDevice7::Load", "", failure, 0, 1},
                 {"IDirect3DDevice7::DrawPrimitive", "", failure, 0, 1},
                 {"IDirect3DDevice7::DrawIndexedPrimitiveVB", "", failure, 0, 1}});
-    CreateDevice(Xrgb8888()); // the first creation is skipped by the rule
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8)); // the first creation is skipped by the rule
     IDirect3DDevice7 *second = nullptr;
     EXPECT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &second), failure);
     EXPECT_EQ(second, nullptr);

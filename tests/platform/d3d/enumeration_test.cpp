@@ -61,7 +61,7 @@ TEST_F(Direct3DEnumeration, TheReferenceDeviceNeedsTheEnvironmentSwitch) {
     EXPECT_TRUE(devices[1].desc.deviceGUID == IID_IDirect3DRefDevice);
     EXPECT_EQ(Devices(direct3D_).size(), 1u);
     // Without the switch it cannot be created either.
-    CreateDevice(Xrgb8888());
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     IDirect3DDevice7 *reference = nullptr;
     EXPECT_EQ(direct3D_->CreateDevice(IID_IDirect3DRefDevice, target_, &reference),
               DDERR_INVALIDPARAMS);
@@ -113,7 +113,7 @@ TEST_F(Direct3DEnumeration, ZBufferFormatsComeInAnOrderThatNeedsSorting) {
 }
 
 TEST_F(Direct3DEnumeration, TextureFormatsIncludeOnesAProgramMustSkip) {
-    CreateDevice(Xrgb8888());
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     std::vector<DDPIXELFORMAT> formats;
     ASSERT_EQ(device_->EnumTextureFormats(CollectFormat, &formats), D3D_OK);
     int usable = 0, palettized = 0, fourCC = 0, eightBit = 0;

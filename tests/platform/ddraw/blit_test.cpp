@@ -60,7 +60,7 @@ TEST_F(WindowBlitTest, ABlitToThePrimaryLandsInTheVisibleClientArea) {
     HWND window = MakeWindow(900, 700, 200, 100);
     ASSERT_EQ(clipper_->SetHWnd(0, window), DD_OK);
     PaintClient(window, 0x00101010);
-    DDPIXELFORMAT format = Rgb565();
+    DDPIXELFORMAT format = KnownFormat(PixelFormat::R5G6B5);
     IDirectDrawSurface7 *back = CreatePlain(200, 100, DDSCAPS_SYSTEMMEMORY, &format);
     Fill(back, 0xF800);
 
@@ -142,7 +142,7 @@ TEST_F(WindowBlitTest, ADestinationLargerThanTheWindowIsCutToItsClientArea) {
 TEST_F(BlitTest, ConvertsBetweenFormatsAndStretches) {
     CreateDirectDraw();
     ASSERT_EQ(directDraw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-    DDPIXELFORMAT f16 = Rgb565(), f32 = Xrgb8888();
+    DDPIXELFORMAT f16 = KnownFormat(PixelFormat::R5G6B5), f32 = KnownFormat(PixelFormat::X8R8G8B8);
     IDirectDrawSurface7 *small = CreatePlain(2, 2, DDSCAPS_SYSTEMMEMORY, &f32);
     IDirectDrawSurface7 *wide = CreatePlain(4, 4, DDSCAPS_SYSTEMMEMORY, &f16);
     IDirectDrawSurface7 *back = CreatePlain(4, 4, DDSCAPS_SYSTEMMEMORY, &f32);

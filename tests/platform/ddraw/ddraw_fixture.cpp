@@ -132,35 +132,4 @@ uint32_t DirectDrawTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
     return value;
 }
 
-DDPIXELFORMAT Rgb565() {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = 16;
-    format.dwRBitMask = 0xF800;
-    format.dwGBitMask = 0x07E0;
-    format.dwBBitMask = 0x001F;
-    return format;
-}
-
-DDPIXELFORMAT Xrgb8888() {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = DDPF_RGB;
-    format.dwRGBBitCount = 32;
-    format.dwRBitMask = 0xFF0000;
-    format.dwGBitMask = 0xFF00;
-    format.dwBBitMask = 0xFF;
-    return format;
-}
-
-DDPIXELFORMAT ZBuffer16() {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = DDPF_ZBUFFER;
-    format.dwZBufferBitDepth = 16;
-    format.dwZBitMask = 0xFFFF;
-    return format;
-}
-
 } // namespace ddraw_test

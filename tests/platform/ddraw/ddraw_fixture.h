@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/testing/test_api.h"
+#include "tests/support/pixel_formats.h"
 
 #include <ddraw.h>
 #include <gtest/gtest.h>
@@ -12,6 +13,10 @@
 #include <vector>
 
 namespace ddraw_test {
+
+using test_support::DepthFormat;
+using test_support::KnownFormat;
+using test_support::PixelFormat;
 
 struct SeenMessage {
     UINT message;
@@ -48,9 +53,5 @@ protected:
 // WM_SIZE, WM_MOVE and WM_DISPLAYCHANGE received by test windows since
 // MakeWindow.
 std::vector<SeenMessage> &SeenMessages();
-
-DDPIXELFORMAT Rgb565();
-DDPIXELFORMAT Xrgb8888();
-DDPIXELFORMAT ZBuffer16();
 
 } // namespace ddraw_test

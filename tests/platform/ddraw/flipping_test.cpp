@@ -108,7 +108,7 @@ TEST_F(FlippingTest, AZBufferAttachesOnceAndGoesWithItsSurface) {
     caps.dwCaps = DDSCAPS_BACKBUFFER;
     IDirectDrawSurface7 *back = nullptr;
     ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
-    DDPIXELFORMAT z = ZBuffer16();
+    DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     IDirectDrawSurface7 *zBuffer = nullptr;
     DDSURFACEDESC2 desc = EmptyDesc();
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;

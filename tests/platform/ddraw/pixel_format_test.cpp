@@ -10,18 +10,11 @@
 namespace {
 
 using platform::ddraw::PixelCodec;
-
-DDPIXELFORMAT Argb(DWORD bits, DWORD a, DWORD r, DWORD g, DWORD b) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof format;
-    format.dwFlags = DDPF_RGB | (a ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = bits;
-    format.dwRGBAlphaBitMask = a;
-    format.dwRBitMask = r;
-    format.dwGBitMask = g;
-    format.dwBBitMask = b;
-    return format;
-}
+using test_support::DepthFormat;
+using test_support::KnownFormat;
+using test_support::PalettizedFormat;
+using test_support::PixelFormat;
+using test_support::RgbFormat;
 
 struct CodecCase {
     const char *name;
@@ -34,13 +27,13 @@ struct CodecCase {
 TEST(PixelCodecTest, ReadsAndWritesEachFormatThroughArgb) {
     const CodecCase cases[] = {
         // Full intensity stays full when a channel widens.
-        {"565 red", ddraw_test::Rgb565(), 0xF800, 0xFFFF0000, 0xF800},
-        {"565 mixed", ddraw_test::Rgb565(), 0x8410, 0xFF848284, 0x8410},
-        {"x888", ddraw_test::Xrgb8888(), 0x00123456, 0xFF123456, 0x00123456},
-        {"1555 opaque", Argb(16, 0x8000, 0x7C00, 0x03E0, 0x001F), 0x801F, 0xFF0000FF, 0x801F},
-        {"1555 clear", Argb(16, 0x8000, 0x7C00, 0x03E0, 0x001F), 0x03E0, 0x0000FF00, 0x03E0},
-        {"4444", Argb(16, 0xF000, 0x0F00, 0x00F0, 0x000F), 0x8F00, 0x88FF0000, 0x8F00},
-        {"palette grey", platform::ddraw::DisplayFormat(8), 0x80, 0xFF808080, 0x80},
+        {"565 red", KnownFormat(PixelFormat::R5G6B5), 0xF800, 0xFFFF0000, 0xF800},
+        {"565 mixed", KnownFormat(PixelFormat::R5G6B5), 0x8410, 0xFF848284, 0x8410},
+        {"x888", KnownFormat(PixelFormat::X8R8G8B8), 0x00123456, 0xFF123456, 0x00123456},
+        {"1555 opaque", KnownFormat(PixelFormat::A1R5G5B5), 0x801F, 0xFF0000FF, 0x801F},
+        {"1555 clear", KnownFormat(PixelFormat::A1R5G5B5), 0x03E0, 0x0000FF00, 0x03E0},
+        {"4444", KnownFormat(PixelFormat::A4R4G4B4), 0x8F00, 0x88FF0000, 0x8F00},
+        {"palette grey", PalettizedFormat(), 0x80, 0xFF808080, 0x80},
     };
     for (const CodecCase &c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,10 +54,33 @@ TEST(PixelCodecTest, FormatsSurfacesCannotHaveHaveNoBytes) {
     fourcc.dwSize = sizeof fourcc;
     fourcc.dwFlags = DDPF_FOURCC;
     fourcc.dwFourCC = MAKEFOURCC('D', 'X', 'T', '1');
-    DDPIXELFORMAT odd = Argb(12, 0, 0xF00, 0xF0, 0xF);
+    DDPIXELFORMAT odd = RgbFormat(12, 0xF00, 0xF0, 0xF);
     EXPECT_EQ(platform::ddraw::BytesPerPixel(fourcc), 0);
     EXPECT_EQ(platform::ddraw::BytesPerPixel(odd), 0);
-    EXPECT_EQ(platform::ddraw::BytesPerPixel(ddraw_test::ZBuffer16()), 2);
+    EXPECT_EQ(platform::ddraw::BytesPerPixel(DepthFormat(16, 0xFFFF)), 2);
+}
+
+TEST(KnownFormatTest, EachKnownFormatIsNamedByItsOwnDescriptionOnly) {
+    using platform::ddraw::KnownFormatOf;
+    const PixelFormat known[] = {PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5,
+                                 PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4,
+                                 PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8};
+    for (PixelFormat format : known) {
+        SCOPED_TRACE(static_cast<int>(format));
+        EXPECT_EQ(KnownFormatOf(KnownFormat(format)), format);
+    }
+    // An alpha mask counts only with DDPF_ALPHAPIXELS.
+    DDPIXELFORMAT maskWithoutFlag = KnownFormat(PixelFormat::A1R5G5B5);
+    maskWithoutFlag.dwFlags &= ~DDPF_ALPHAPIXELS;
+    EXPECT_EQ(KnownFormatOf(maskWithoutFlag), PixelFormat::X1R5G5B5);
+
+    DDPIXELFORMAT fourcc = KnownFormat(PixelFormat::R5G6B5);
+    fourcc.dwFlags |= DDPF_FOURCC;
+    const DDPIXELFORMAT others[] = {RgbFormat(16, 0x001F, 0x07E0, 0xF800), // blue in the high bits
+                                    RgbFormat(24, 0xFF0000, 0xFF00, 0xFF), PalettizedFormat(),
+                                    fourcc, DepthFormat(16, 0xFFFF)};
+    for (const DDPIXELFORMAT &other : others)
+        EXPECT_EQ(KnownFormatOf(other), PixelFormat::Unknown);
 }
 
 } // namespace

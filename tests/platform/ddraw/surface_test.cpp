@@ -27,7 +27,7 @@ TEST_F(SurfaceTest, CreationRefusesBadDescriptions) {
         DWORD size;
         HRESULT expected;
     };
-    const DDPIXELFORMAT z = ZBuffer16();
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     const DWORD sized = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT;
     const Case cases[] = {
         {"wrong dwSize", sized, 8, 8, DDSCAPS_OFFSCREENPLAIN, 0, nullptr, 100, DDERR_INVALIDPARAMS},
@@ -70,7 +70,7 @@ TEST_F(SurfaceTest, CreationRefusesBadDescriptions) {
 }
 
 TEST_F(SurfaceTest, TexturesGoWhereTheirCapsSay) {
-    DDPIXELFORMAT f16 = Rgb565();
+    DDPIXELFORMAT f16 = KnownFormat(PixelFormat::R5G6B5);
     struct Case {
         const char *name;
         DWORD caps, caps2;
@@ -169,7 +169,7 @@ TEST_F(SurfaceTest, InjectedFailuresAnswerForTheirTagOnly) {
                {{"IDirectDraw7::CreateSurface", "zbuffer", DDERR_OUTOFVIDEOMEMORY, 0, 1},
                 {"IDirectDraw7::CreateSurface", "offscreen", E_OUTOFMEMORY, 1, 1},
                 {"IDirectDrawSurface7::Lock", "", DDERR_SURFACEBUSY, 0, 1}});
-    DDPIXELFORMAT z = ZBuffer16();
+    DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     DDSURFACEDESC2 desc = EmptyDesc();
     desc.dwFlags = DDSD_CAPS | DDSD_WIDTH | DDSD_HEIGHT | DDSD_PIXELFORMAT;
     desc.dwWidth = desc.dwHeight = 8;

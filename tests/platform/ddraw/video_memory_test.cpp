@@ -65,7 +65,7 @@ TEST_F(VideoMemoryTest, SeparateZBufferMemoryIsItsOwnPool) {
     UseMachine({DriverWithMemory(4 * kQuarter, 256 * 256 * 2)});
     CreateDirectDraw();
     ASSERT_EQ(directDraw_->SetCooperativeLevel(nullptr, DDSCL_NORMAL), DD_OK);
-    DDPIXELFORMAT z = ZBuffer16();
+    DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     IDirectDrawSurface7 *zBuffer = nullptr;
     ASSERT_EQ(TryCreate(DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY, 256, &zBuffer, &z), DD_OK);
     EXPECT_EQ(Free(DDSCAPS_ZBUFFER), 0u);

@@ -2,6 +2,7 @@
 // at integer coordinates, shared edges, random triangles against a reference,
 // and vertices that must not draw or must be clipped.
 #include "raster_fixture.h"
+#include "tests/support/test_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST(Coverage, SharedEdgesOfRotatedFansAreWrittenExactlyOnce) {
 }
 
 TEST(Coverage, RandomTrianglesMatchTheReferenceCoverage) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = test_support::TestSeed(0x5EED0002u);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> coordinate(-4.0f, 36.0f);
     RasterState state = DefaultState();

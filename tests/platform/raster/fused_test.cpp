@@ -6,6 +6,7 @@
 // fused shaders take, at every lane width.
 #include "platform/d3d/raster/stages.h"
 #include "raster_fixture.h"
+#include "tests/support/test_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ private:
 };
 
 TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = test_support::TestSeed(0x5EED0001u);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> position(-8.0f, kSize + 8.0f), unit(0.0f, 1.0f),
         coordinate(-2.0f, 3.0f), weight(0.2f, 1.0f);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace raster_test {
 namespace {
 
@@ -111,6 +113,39 @@ TEST(Formats, TargetsStoreTruncatedChannels) {
         Image cleared(2, 2, c.format);
         cleared.Fill(c.colour);
         EXPECT_EQ(cleared.Raw(0, 1), c.raw) << "clear " << std::hex << c.colour;
+    }
+}
+
+// The rasterizer's fast paths read and pack exactly what DirectDraw's pixel
+// codec reads and writes, for every known format.
+TEST(Formats, FastPathsAgreeWithThePixelCodec) {
+    const PixelFormat known[] = {PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5,
+                                 PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4,
+                                 PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8};
+    for (PixelFormat format : known) {
+        const platform::ddraw::PixelCodec codec(platform::ddraw::DescriptionOf(format));
+        const size_t bytes = static_cast<size_t>(BytesPerPixel(format));
+        int disagreements = 0;
+        for (uint32_t step = 0; step < 65536; ++step) {
+            // Every 16-bit pixel; spread values for the 32-bit formats.
+            const uint32_t raw = bytes == 2 ? step : step * 0x9E3779B1u;
+            uint8_t pixel[4] = {};
+            std::memcpy(pixel, &raw, bytes);
+            const uint32_t argb = ReadPixel(format, pixel, 0);
+            uint8_t written[4] = {};
+            codec.Write(written, raw);
+            uint32_t stored = 0;
+            std::memcpy(&stored, written, bytes);
+            const uint32_t packed =
+                PackPixel(format, (raw >> 16) & 0xFF, (raw >> 8) & 0xFF, raw & 0xFF, raw >> 24);
+            if (argb != codec.Read(pixel) || packed != stored) {
+                if (++disagreements <= 3)
+                    ADD_FAILURE() << "format " << static_cast<int>(format) << " pixel " << std::hex
+                                  << raw << ": read " << argb << " / " << codec.Read(pixel)
+                                  << ", packed " << packed << " / " << stored;
+            }
+        }
+        EXPECT_EQ(disagreements, 0) << "format " << static_cast<int>(format);
     }
 }
 

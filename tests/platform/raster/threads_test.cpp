@@ -3,6 +3,7 @@
 // threads leaves the same pixels and depth words.
 #include "platform/d3d/raster/workers.h"
 #include "raster_fixture.h"
+#include "tests/support/test_seed.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ void DrawScene(unsigned seed, Picture *picture) {
 }
 
 TEST(WorkerThreads, QueuedDrawsLeaveTheSamePixelsWithAnyNumberOfThreads) {
-    const unsigned seed = std::random_device{}();
+    const unsigned seed = test_support::TestSeed(0x5EED0003u);
     const int threads = WorkerThreads();
     SetWorkerThreads(1);
     Picture alone;

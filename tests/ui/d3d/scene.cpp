@@ -8,6 +8,8 @@
 #include <windows.h>
 #include <d3d.h>
 
+#include "tests/support/pixel_formats.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -96,22 +98,10 @@ BOOL SetUp(Scene *s) {
     s->primary = CreateSurface(s->directDraw, 0, 0, DDSCAPS_PRIMARYSURFACE, NULL);
     s->back = CreateSurface(s->directDraw, kWidth, kHeight,
                             DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE, NULL);
-    DDPIXELFORMAT zFormat;
-    memset(&zFormat, 0, sizeof(zFormat));
-    zFormat.dwSize = sizeof(zFormat);
-    zFormat.dwFlags = DDPF_ZBUFFER;
-    zFormat.dwZBufferBitDepth = 16;
-    zFormat.dwZBitMask = 0xFFFF;
+    DDPIXELFORMAT zFormat = test_support::DepthFormat(16, 0xFFFF);
     s->zBuffer = CreateSurface(s->directDraw, kWidth, kHeight,
                                DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, &zFormat);
-    DDPIXELFORMAT rgb565;
-    memset(&rgb565, 0, sizeof(rgb565));
-    rgb565.dwSize = sizeof(rgb565);
-    rgb565.dwFlags = DDPF_RGB;
-    rgb565.dwRGBBitCount = 16;
-    rgb565.dwRBitMask = 0xF800;
-    rgb565.dwGBitMask = 0x07E0;
-    rgb565.dwBBitMask = 0x001F;
+    DDPIXELFORMAT rgb565 = test_support::KnownFormat(test_support::PixelFormat::R5G6B5);
     s->texture =
         CreateSurface(s->directDraw, 2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, &rgb565);
     if (!Step(s->primary && s->back && s->zBuffer && s->texture, "CreateSurface") ||

@@ -1,8 +1,8 @@
 // The texture format table: what the device offers, and the opaque and
 // translucent formats chosen from it.
-#include "textures/textures.h"
 #include "framework/enumeration.h"
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 #include "platform/win32/resource_table.h"
-#include "tests/textures/texture_fixture.h"
+#include "tests/framework/texture_fixture.h"
 
 namespace texture_test {
 namespace {
@@ -75,7 +75,7 @@ TEST_F(TextureLoadTest, TranslucentLoadTakesAlphaFromTheSecondBitmapsRed) {
 }
 
 TEST_F(TextureLoadTest, TranslucentLoadWithoutAlphaFormatGoesOnOpaque) {
-    device.textureFormats = {R5G6B5(), X8R8G8B8()};
+    device.textureFormats = {KnownFormat(PixelFormat::R5G6B5), KnownFormat(PixelFormat::X8R8G8B8)};
     Bitmap("glass.bmp", Filled(2, 2, {0, 0, 0xFF})); // no "tglass.bmp": never opened
     IDirectDrawSurface7 *texture = nullptr;
     ASSERT_EQ(D3DFELoadTexture("glass.bmp", 1, &texture), 1);
@@ -123,7 +123,7 @@ TEST_F(TextureLoadTest, NextSetUpEnumeratesTheNewDevicesFormats) {
     TextureTable.textures[0]->Release();
     D3DFEEmptyTextureTable();
     textrel_test::RecordingDevice other;
-    other.textureFormats = {X1R5G5B5()};
+    other.textureFormats = {KnownFormat(PixelFormat::X1R5G5B5)};
     ShellState.device = &other;
     platform::test::ClearDebugOutput();
 

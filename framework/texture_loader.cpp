@@ -1,9 +1,9 @@
 // Loading a bitmap into a texture: the bitmap is converted on the processor
 // into a system-memory surface of the chosen format and handed to the device
 // with Load, into a texture surface kept in the framework's texture table.
-#include "textures/textures.h"
 #include "framework/enumeration.h"
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -143,26 +143,197 @@ void Log(const char *text) {
     OutputDebugStringA(text);
 }
 
-// Releases what one load holds when it stops.
-struct LoadResources {
-    LoadedBitmap main;
-    LoadedBitmap alpha;
-    IDirectDrawSurface7 *systemSurface;
-
-    void Release() {
-        DeleteBitmap(&main);
-        DeleteBitmap(&alpha);
-        if (systemSurface)
-            systemSurface->Release();
-        systemSurface = NULL;
-    }
-};
-
 int CurrentDeviceIsHardware() {
     int driver = ShellState.driverIndex, device = ShellState.deviceIndex;
     if (driver < 0 || driver >= D3DFE_MAX_DRIVERS || device < 0 || device >= D3DFE_MAX_DEVICES)
         return 0;
     return ShellState.devices[driver][device].hardware;
+}
+
+// How a load ended: a failure either nulls the caller's texture pointer or,
+// for a format whose pixels the conversion cannot store, leaves it as it was.
+enum LoadOutcome { LOAD_DONE, LOAD_FAILED, LOAD_FAILED_TEXTURE_KEPT };
+
+// One load in progress: what it asked for, the format chosen, the bitmaps and
+// the system-memory copy it holds until it ends.
+struct TextureLoad {
+    const char *name;
+    int translucent; // cleared when the device has no translucent format
+    const TextureFormatInfo *format;
+    LoadedBitmap main;
+    LoadedBitmap alpha;
+    BitmapOrigin origin;
+    char alphaName[D3DFE_MESSAGE_BUFFER_SIZE];
+    DWORD requiredBytes;
+    DDSURFACEDESC2 desc; // the system-memory copy's, then the texture's
+    IDirectDrawSurface7 *systemSurface;
+};
+
+void ReleaseLoad(TextureLoad *load) {
+    DeleteBitmap(&load->main);
+    DeleteBitmap(&load->alpha);
+    if (load->systemSurface)
+        load->systemSurface->Release();
+    load->systemSurface = NULL;
+}
+
+// The name, the device's formats (chosen on the first load after a set-up)
+// and room in the table; the format the load will use.
+int ChooseFormat(TextureLoad *load) {
+    if (!load->name || strlen(load->name) > D3DFE_MAX_TEXTURE_NAME) {
+        Log("Kalvex *WARNING* : Texture name missing or too long.\n");
+        return 0;
+    }
+    if (TextureTable.opaqueFormat == -1) {
+        if (!D3DFEFindTextureFormats(ShellState.device)) {
+            Log("Kalvex *WARNING* : No texture format supported.\n");
+            return 0;
+        }
+        if (TextureTable.opaqueFormat == -1) {
+            Log("Kalvex *WARNING* : No Opaque format supported.\n");
+            return 0;
+        }
+    }
+    if (TextureTable.textureCount >= D3DFE_MAX_TEXTURES) {
+        Log("Kalvex *WARNING* : Reached maximum number of textures.\n");
+        return 0;
+    }
+    if (load->translucent && TextureTable.translucentFormat == -1) {
+        Log("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
+            "opaque.\n");
+        load->translucent = 0;
+    }
+    load->format = &TextureTable.formats[load->translucent ? TextureTable.translucentFormat
+                                                           : TextureTable.opaqueFormat];
+    return 1;
+}
+
+// The main bitmap and, for a translucent load, the alpha bitmap "t"+name.
+int ReadBitmaps(TextureLoad *load) {
+    load->main.handle = LoadBitmapNamed(load->name, &load->origin);
+    if (!load->main.handle) {
+        LogNotLoaded("Kalvex *WARNING* : File %s not found\n", load->name);
+        return 0;
+    }
+    if (load->translucent) {
+        BitmapOrigin alphaOrigin;
+        snprintf(load->alphaName, sizeof(load->alphaName), "t%s", load->name);
+        load->alpha.handle = LoadBitmapNamed(load->alphaName, &alphaOrigin);
+        if (!load->alpha.handle) {
+            LogNotLoaded("Kalvex *WARNING* : File %s not found.\n", load->alphaName);
+            return 0;
+        }
+    }
+    return DescribeBitmap(&load->main, load->name) &&
+           (!load->translucent || DescribeBitmap(&load->alpha, load->alphaName));
+}
+
+// Enough free texture memory, and an alpha bitmap the size of the main one.
+int CheckRoom(TextureLoad *load) {
+    const BITMAP &main = load->main.info;
+    load->requiredBytes =
+        load->format->pixelFormat.dwRGBBitCount * main.bmWidth * main.bmHeight / 8;
+    if (D3DFEFreeVideoMemoryInfo(ShellState.directDraw, DDSCAPS_TEXTURE) < load->requiredBytes) {
+        Log("Kalvex *WARNING* : Not enough memory to allocate texture.\n");
+        return 0;
+    }
+    if (load->translucent &&
+        (load->alpha.info.bmWidth != main.bmWidth || load->alpha.info.bmHeight != main.bmHeight)) {
+        Log("Kalvex *WARNING* : Dimensions of texture and translucent texture do not match.\n");
+        return 0;
+    }
+    return 1;
+}
+
+void LogLoading(const TextureLoad &load) {
+    const DDPIXELFORMAT &pf = load.format->pixelFormat;
+    int alphaBits = load.translucent ? CountBits(pf.dwRGBAlphaBitMask) : 0;
+    char line[D3DFE_MESSAGE_BUFFER_SIZE];
+    snprintf(line, sizeof(line),
+             "Kalvex : Loading texture from %s : %s%s (%u*%u) %u%u%u%u  -> %u Bytes\n",
+             load.origin == ORIGIN_RESOURCE ? "resource" : "file", load.translucent ? "(t)" : "",
+             load.name, (unsigned)load.main.info.bmWidth, (unsigned)load.main.info.bmHeight,
+             (unsigned)CountBits(pf.dwRBitMask), (unsigned)CountBits(pf.dwGBitMask),
+             (unsigned)CountBits(pf.dwBBitMask), (unsigned)alphaBits, (unsigned)load.requiredBytes);
+    Log(line);
+}
+
+// Converts the bitmaps into a new system-memory surface of the chosen format.
+LoadOutcome FillSystemCopy(TextureLoad *load) {
+    const TextureFormatInfo &format = *load->format;
+    const DDPIXELFORMAT &pf = format.pixelFormat;
+    PixelShifts shifts;
+    shifts.red = ShiftFor(pf.dwRBitMask, format.redBits);
+    shifts.green = ShiftFor(pf.dwGBitMask, format.greenBits);
+    shifts.blue = ShiftFor(pf.dwBBitMask, format.blueBits);
+    shifts.alpha = ShiftFor(pf.dwRGBAlphaBitMask, format.alphaBits);
+
+    DDSURFACEDESC2 &desc = load->desc;
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
+    desc.dwWidth = load->main.info.bmWidth;
+    desc.dwHeight = load->main.info.bmHeight;
+    desc.ddpfPixelFormat = pf;
+    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
+    if (ShellState.directDraw->CreateSurface(&desc, &load->systemSurface, NULL) != DD_OK ||
+        !load->systemSurface) {
+        load->systemSurface = NULL;
+        Log("Kalvex *WARNING* : Failed to create texture surface.\n");
+        return LOAD_FAILED;
+    }
+
+    DDSURFACEDESC2 locked;
+    memset(&locked, 0, sizeof(locked));
+    locked.dwSize = sizeof(locked);
+    if (load->systemSurface->Lock(NULL, &locked, 0, NULL) != DD_OK) {
+        Log("Kalvex *WARNING* : Failed to lock texture surface.\n");
+        return LOAD_FAILED;
+    }
+    int converted = ConvertPixels(locked, pf.dwRGBBitCount, shifts, load->main,
+                                  load->translucent ? &load->alpha : NULL);
+    if (load->systemSurface->Unlock(NULL) != DD_OK)
+        Log("Kalvex *WARNING* : Unlock() failed.\n");
+    if (!converted) {
+        Log("Kalvex : Unknown pixel format\n");
+        return LOAD_FAILED_TEXTURE_KEPT;
+    }
+    return LOAD_DONE;
+}
+
+// Creates the texture in the table's next entry and gives it the pixels with
+// the device's Load; the entry stays null when that fails.
+int CreateTexture(TextureLoad *load) {
+    DDSURFACEDESC2 &desc = load->desc;
+    if (CurrentDeviceIsHardware()) {
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD;
+        desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
+    } else {
+        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD | DDSCAPS_SYSTEMMEMORY;
+    }
+    IDirectDrawSurface7 **entry = &TextureTable.textures[TextureTable.textureCount];
+    if (ShellState.directDraw->CreateSurface(&desc, entry, NULL) != DD_OK || !*entry) {
+        *entry = NULL;
+        Log("Kalvex *WARNING* : CreateSurface() (video memory texture surface)failed.\n");
+        return 0;
+    }
+    if (ShellState.device->Load(*entry, NULL, load->systemSurface, NULL, 0) != D3D_OK) {
+        Log("Kalvex *WARNING* : Load() failed.\n");
+        (*entry)->Release();
+        *entry = NULL;
+        return 0;
+    }
+    return 1;
+}
+
+// The load's steps in order; the first that fails ends it.
+LoadOutcome RunLoad(TextureLoad *load) {
+    if (!ChooseFormat(load) || !ReadBitmaps(load) || !CheckRoom(load))
+        return LOAD_FAILED;
+    LogLoading(*load);
+    LoadOutcome filled = FillSystemCopy(load);
+    if (filled != LOAD_DONE)
+        return filled;
+    return CreateTexture(load) ? LOAD_DONE : LOAD_FAILED;
 }
 
 } // namespace
@@ -176,158 +347,16 @@ int D3DFELoadTexture(const char *name, int translucent, IDirectDrawSurface7 **te
         Log("Kalvex *WARNING* : Invalid texture surface pointer.\n");
         return 0;
     }
-    if (!name || strlen(name) > D3DFE_MAX_TEXTURE_NAME) {
-        Log("Kalvex *WARNING* : Texture name missing or too long.\n");
+    TextureLoad load;
+    memset(&load, 0, sizeof(load));
+    load.name = name;
+    load.translucent = translucent;
+    LoadOutcome outcome = RunLoad(&load);
+    ReleaseLoad(&load);
+    if (outcome == LOAD_FAILED)
         *texture = NULL;
+    if (outcome != LOAD_DONE)
         return 0;
-    }
-    if (TextureTable.opaqueFormat == -1) {
-        if (!D3DFEFindTextureFormats(ShellState.device)) {
-            Log("Kalvex *WARNING* : No texture format supported.\n");
-            *texture = NULL;
-            return 0;
-        }
-        if (TextureTable.opaqueFormat == -1) {
-            Log("Kalvex *WARNING* : No Opaque format supported.\n");
-            *texture = NULL;
-            return 0;
-        }
-    }
-    if (TextureTable.textureCount >= D3DFE_MAX_TEXTURES) {
-        Log("Kalvex *WARNING* : Reached maximum number of textures.\n");
-        *texture = NULL;
-        return 0;
-    }
-    if (translucent && TextureTable.translucentFormat == -1) {
-        Log("Kalvex *WARNING* : No Translucent texture format was found\nTexture forced to "
-            "opaque.\n");
-        translucent = 0;
-    }
-    const TextureFormatInfo &format =
-        TextureTable
-            .formats[translucent ? TextureTable.translucentFormat : TextureTable.opaqueFormat];
-
-    LoadResources held;
-    memset(&held, 0, sizeof(held));
-    BitmapOrigin origin, alphaOrigin;
-    held.main.handle = LoadBitmapNamed(name, &origin);
-    if (!held.main.handle) {
-        LogNotLoaded("Kalvex *WARNING* : File %s not found\n", name);
-        *texture = NULL;
-        return 0;
-    }
-    char alphaName[D3DFE_MESSAGE_BUFFER_SIZE];
-    if (translucent) {
-        snprintf(alphaName, sizeof(alphaName), "t%s", name);
-        held.alpha.handle = LoadBitmapNamed(alphaName, &alphaOrigin);
-        if (!held.alpha.handle) {
-            LogNotLoaded("Kalvex *WARNING* : File %s not found.\n", alphaName);
-            held.Release();
-            *texture = NULL;
-            return 0;
-        }
-    }
-    if (!DescribeBitmap(&held.main, name) ||
-        (translucent && !DescribeBitmap(&held.alpha, alphaName))) {
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-    const DWORD width = held.main.info.bmWidth, height = held.main.info.bmHeight;
-
-    const DWORD bitCount = format.pixelFormat.dwRGBBitCount;
-    DWORD required = bitCount * width * height / 8;
-    if (D3DFEFreeVideoMemoryInfo(ShellState.directDraw, DDSCAPS_TEXTURE) < required) {
-        Log("Kalvex *WARNING* : Not enough memory to allocate texture.\n");
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-    if (translucent && (held.alpha.info.bmWidth != held.main.info.bmWidth ||
-                        held.alpha.info.bmHeight != held.main.info.bmHeight)) {
-        Log("Kalvex *WARNING* : Dimensions of texture and translucent texture do not match.\n");
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-
-    const DDPIXELFORMAT &pf = format.pixelFormat;
-    int alphaBits = translucent ? CountBits(pf.dwRGBAlphaBitMask) : 0;
-    char line[D3DFE_MESSAGE_BUFFER_SIZE];
-    snprintf(line, sizeof(line),
-             "Kalvex : Loading texture from %s : %s%s (%u*%u) %u%u%u%u  -> %u Bytes\n",
-             origin == ORIGIN_RESOURCE ? "resource" : "file", translucent ? "(t)" : "", name,
-             (unsigned)width, (unsigned)height, (unsigned)CountBits(pf.dwRBitMask),
-             (unsigned)CountBits(pf.dwGBitMask), (unsigned)CountBits(pf.dwBBitMask),
-             (unsigned)alphaBits, (unsigned)required);
-    Log(line);
-
-    PixelShifts shifts;
-    shifts.red = ShiftFor(pf.dwRBitMask, format.redBits);
-    shifts.green = ShiftFor(pf.dwGBitMask, format.greenBits);
-    shifts.blue = ShiftFor(pf.dwBBitMask, format.blueBits);
-    shifts.alpha = ShiftFor(pf.dwRGBAlphaBitMask, format.alphaBits);
-
-    DDSURFACEDESC2 desc;
-    memset(&desc, 0, sizeof(desc));
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_HEIGHT | DDSD_WIDTH | DDSD_PIXELFORMAT;
-    desc.dwWidth = width;
-    desc.dwHeight = height;
-    desc.ddpfPixelFormat = pf;
-    desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY;
-    if (ShellState.directDraw->CreateSurface(&desc, &held.systemSurface, NULL) != DD_OK ||
-        !held.systemSurface) {
-        held.systemSurface = NULL;
-        Log("Kalvex *WARNING* : Failed to create texture surface.\n");
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-
-    DDSURFACEDESC2 locked;
-    memset(&locked, 0, sizeof(locked));
-    locked.dwSize = sizeof(locked);
-    if (held.systemSurface->Lock(NULL, &locked, 0, NULL) != DD_OK) {
-        Log("Kalvex *WARNING* : Failed to lock texture surface.\n");
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-    int converted =
-        ConvertPixels(locked, bitCount, shifts, held.main, translucent ? &held.alpha : NULL);
-    if (held.systemSurface->Unlock(NULL) != DD_OK)
-        Log("Kalvex *WARNING* : Unlock() failed.\n");
-    if (!converted) {
-        Log("Kalvex : Unknown pixel format\n");
-        held.Release();
-        return 0;
-    }
-
-    if (CurrentDeviceIsHardware()) {
-        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD;
-        desc.ddsCaps.dwCaps2 = DDSCAPS2_TEXTUREMANAGE;
-    } else {
-        desc.ddsCaps.dwCaps = DDSCAPS_TEXTURE | DDSCAPS_ALLOCONLOAD | DDSCAPS_SYSTEMMEMORY;
-    }
-    IDirectDrawSurface7 **entry = &TextureTable.textures[TextureTable.textureCount];
-    if (ShellState.directDraw->CreateSurface(&desc, entry, NULL) != DD_OK || !*entry) {
-        *entry = NULL;
-        Log("Kalvex *WARNING* : CreateSurface() (video memory texture surface)failed.\n");
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-    if (ShellState.device->Load(*entry, NULL, held.systemSurface, NULL, 0) != D3D_OK) {
-        Log("Kalvex *WARNING* : Load() failed.\n");
-        (*entry)->Release();
-        *entry = NULL;
-        held.Release();
-        *texture = NULL;
-        return 0;
-    }
-    *texture = *entry;
-    held.Release();
-    TextureTable.textureCount++;
+    *texture = TextureTable.textures[TextureTable.textureCount++];
     return 1;
 }

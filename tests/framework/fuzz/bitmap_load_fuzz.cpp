@@ -8,10 +8,11 @@
 //
 // Deterministic for a given seed; the iteration count bounds its time.
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/bitmap_files.h"
+#include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
-#include "tests/textures/bitmap_files.h"
-#include "textures/textures.h"
 
 #include <unistd.h>
 
@@ -23,6 +24,8 @@
 
 namespace {
 
+using test_support::KnownFormat;
+using test_support::PixelFormat;
 using texture_test::BmpBytes;
 using texture_test::Filled;
 using texture_test::Picture;
@@ -79,18 +82,6 @@ void Mutate(std::vector<uint8_t> &bytes, std::mt19937 &random) {
     }
 }
 
-DDPIXELFORMAT Format(DWORD red, DWORD green, DWORD blue, DWORD alpha) {
-    DDPIXELFORMAT format{};
-    format.dwSize = sizeof(format);
-    format.dwFlags = DDPF_RGB | (alpha ? DDPF_ALPHAPIXELS : 0);
-    format.dwRGBBitCount = 16;
-    format.dwRBitMask = red;
-    format.dwGBitMask = green;
-    format.dwBBitMask = blue;
-    format.dwRGBAlphaBitMask = alpha;
-    return format;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -105,8 +96,7 @@ int main(int argc, char **argv) {
     platform::test::Reset();
 
     textrel_test::RecordingDevice device;
-    device.textureFormats = {Format(0xF800, 0x07E0, 0x001F, 0),
-                             Format(0x0F00, 0x00F0, 0x000F, 0xF000)};
+    device.textureFormats = {KnownFormat(PixelFormat::R5G6B5), KnownFormat(PixelFormat::A4R4G4B4)};
     std::mt19937 random(seed);
     const std::vector<std::vector<uint8_t>> seeds = Seeds();
     long loaded = 0;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "framework/shell_state.h"
+#include "framework/texture_formats.h"
 #include "platform/testing/test_api.h"
+#include "tests/support/bitmap_files.h"
 #include "tests/support/pixel_formats.h"
 #include "tests/text/recording_device.h"
-#include "tests/textures/bitmap_files.h"
-#include "textures/textures.h"
 
 #include <gtest/gtest.h>
 
@@ -19,26 +19,9 @@
 
 namespace texture_test {
 
+using test_support::KnownFormat;
+using test_support::PixelFormat;
 using test_support::RgbFormat;
-
-inline DDPIXELFORMAT X1R5G5B5() {
-    return RgbFormat(16, 0x7C00, 0x03E0, 0x001F);
-}
-inline DDPIXELFORMAT R5G6B5() {
-    return RgbFormat(16, 0xF800, 0x07E0, 0x001F);
-}
-inline DDPIXELFORMAT A1R5G5B5() {
-    return RgbFormat(16, 0x7C00, 0x03E0, 0x001F, 0x8000);
-}
-inline DDPIXELFORMAT A4R4G4B4() {
-    return RgbFormat(16, 0x0F00, 0x00F0, 0x000F, 0xF000);
-}
-inline DDPIXELFORMAT X8R8G8B8() {
-    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF);
-}
-inline DDPIXELFORMAT A8R8G8B8() {
-    return RgbFormat(32, 0xFF0000, 0xFF00, 0xFF, 0xFF000000);
-}
 
 class TextureTest : public ::testing::Test {
 protected:
@@ -54,7 +37,10 @@ protected:
         ShellState.device = &device;
         ShellState.driverIndex = 0;
         ShellState.deviceIndex = 0;
-        device.textureFormats = {X1R5G5B5(), R5G6B5(), A1R5G5B5(), A4R4G4B4(), X8R8G8B8()};
+        device.textureFormats = {
+            KnownFormat(PixelFormat::X1R5G5B5), KnownFormat(PixelFormat::R5G6B5),
+            KnownFormat(PixelFormat::A1R5G5B5), KnownFormat(PixelFormat::A4R4G4B4),
+            KnownFormat(PixelFormat::X8R8G8B8)};
         char pattern[] = "/tmp/bobling_textures_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         directory = pattern;
