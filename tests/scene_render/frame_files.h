@@ -5,7 +5,7 @@
 #include "tests/scene_render/scene_device.h"
 <<<<<<< HEAD
 #include "tests/support/source_path.h"
-#include "tests/textures/bitmap_files.h"
+#include "tests/support/bitmap_files.h"
 =======
 #include "tests/support/bitmap_files.h"
 >>>>>>> 51155d001c4613ed7a37742049df81422fa84391
