@@ -277,6 +277,13 @@ static BOOL D3DFECreateDevice(DWORD width, DWORD height) {
     return TRUE;
 }
 
+D3DFEChoice D3DFECurrentChoice(void) {
+    const ShellStateRecord &s = ShellState;
+    D3DFEChoice choice = {s.driverIndex,   s.fullScreen,  s.modeIndex,   s.zBufferOn,
+                          s.bufferingMode, s.deviceIndex, s.zFormatIndex};
+    return choice;
+}
+
 BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, int buffering,
                              int device, int zFormat) {
     ShellStateRecord &s = ShellState;
@@ -378,6 +385,19 @@ static void D3DFEReleaseMenus(void) {
         DestroyMenu(s.menuBar);
         s.menuBar = NULL;
     }
+}
+
+void D3DFERebuild(const D3DFEChoice *choice, const char *failureLog) {
+    D3DFEReleaseAll();
+    if (D3DFEInitialiseDirect3D(choice->driver, choice->fullScreen, choice->mode, choice->zBuffer,
+                                choice->buffering, choice->device, choice->zFormat))
+        return;
+    if (failureLog) {
+        OutputDebugStringA(failureLog);
+        MessageBoxA(ShellState.window, "Failed to recreate Direct3D variables\n",
+                    ShellState.caption, MB_OK | MB_ICONERROR);
+    }
+    D3DFEShutDown();
 }
 
 void D3DFEReleaseAll(void) {

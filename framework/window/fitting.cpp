@@ -143,6 +143,12 @@ static BOOL D3DFEValidDevice(int driver, int device) {
     return device >= 0 && device < ShellState.deviceCount[driver];
 }
 
+int D3DFECheckChoice(D3DFEChoice *choice, int fromModesMenu) {
+    return D3DFECheckRenderingVariables(&choice->driver, &choice->fullScreen, &choice->mode,
+                                        &choice->zBuffer, &choice->zFormat, &choice->buffering,
+                                        &choice->device, fromModesMenu);
+}
+
 int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
                                  int *zFormat, int *buffering, int *device, int fromModesMenu) {
     ShellStateRecord &s = ShellState;

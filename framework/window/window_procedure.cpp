@@ -60,8 +60,7 @@ static void D3DFEHandleDisplayChange(WPARAM wParam, LPARAM lParam) {
         }
     }
     OutputDebugStringA("Kalvex : GDI Resolution has changed, recreating D3D\n");
-    D3DFEReconfigure(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, s.zFormatIndex,
-                     s.bufferingMode, s.deviceIndex, 0);
+    D3DFEReconfigure(D3DFECurrentChoice(), 0);
 }
 
 // The proposed rectangle is replaced by the window's current one.
