@@ -5,7 +5,7 @@
 
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 
 #include <stdio.h>
 #include <string.h>

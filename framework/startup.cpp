@@ -7,6 +7,7 @@
 #include "framework/kalvex.h"
 #include "framework/options.h"
 #include "framework/render.h"
+#include "framework/services.h"
 #include "framework/shell_state.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"
@@ -18,69 +19,6 @@
 // 0x80CE0000: a captioned popup with a system menu, a sizing frame and a minimise box.
 #define D3DFE_WINDOW_STYLE (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX)
 #define D3DFE_MIN_SCREEN_BPP 16
-
-void D3DFESetDefaults(void) {
-    ShellStateRecord &s = ShellState;
-    s.minWindowWidth = 128;
-    s.minWindowHeight = 128;
-    s.notReady = 1;
-    s.internalChange = 1;
-    s.vsync = 1;
-
-    s.directDraw = NULL;
-    s.primarySurface = NULL;
-    s.backBuffer = NULL;
-    s.zBuffer = NULL;
-    s.clipper = NULL;
-    s.direct3D = NULL;
-    s.device = NULL;
-    s.appIcon = NULL;
-    s.windowStyle = 0;
-    s.windowSizeSet = 0;
-    s.minimized = 0;
-    s.zBufferOn = 0;
-    s.renderingActive = 0;
-    s.fullScreen = 0;
-    s.clearTarget = 0;
-    s.displayChanged = 0;
-    s.viewReady = 0;
-    s.autoKill = 0;
-    s.autoKillFired = 0;
-    s.noZClear = 0;
-    s.reclipCursor = 0;
-    s.menuBar = NULL;
-    s.fileMenu = NULL;
-    s.devicesMenu = NULL;
-    s.bufferingMenu = NULL;
-    s.modesMenu = NULL;
-    s.appMenu = NULL;
-    s.accelerators = NULL;
-
-    s.driverIndex = -1;
-    s.modeIndex = -1;
-    s.deviceIndex = -1;
-    s.zFormatIndex = -1;
-    s.requestedZBits = 0;
-    s.requestedStencilBits = 0;
-    s.framesPerSecond = 0;
-    s.framesSinceTimer = 0;
-    s.captureFrame = -1;
-    s.setting = -1;
-    D3DFEEmptyTextureTable();
-    s.preferences = 0;
-    strcpy(s.caption, "Kalvex");
-    s.windowWidth = 640;
-    s.windowHeight = 480;
-    s.maxWindowWidth = 1024;
-    s.maxWindowHeight = 768;
-    s.bufferingMode = 2;
-    s.autoKillFrames = 20;
-    s.clearColour = 0x00969696;
-    s.captureDirectory[0] = '\0';
-    strcpy(s.pausedMessage, "Loading");
-    // The cursor is visible when the program starts.
-    s.cursorShown = 1;
-}
 
 BOOL D3DFECheckWindowsVersion(DWORD major, DWORD minor, DWORD servicePack) {
     OSVERSIONINFOA version;
@@ -109,24 +47,6 @@ BOOL D3DFECheckWindowsVersion(DWORD major, DWORD minor, DWORD servicePack) {
         passed = (csdVersion & 0xFFFF) >= servicePack;
     RegCloseKey(key);
     return passed;
-}
-
-void D3DFEShutDown(void) {
-    ShellState.notReady = 1;
-    ShellState.renderingActive = 0;
-    KillTimer(ShellState.window, D3DFE_TIMER_ID);
-    D3DFEReleaseAll();
-    DestroyWindow(ShellState.window);
-}
-
-void D3DFEShowCursor(BOOL show) {
-    if (show && !ShellState.cursorShown) {
-        ShowCursor(TRUE);
-        ShellState.cursorShown = 1;
-    } else if (!show && ShellState.cursorShown) {
-        ShowCursor(FALSE);
-        ShellState.cursorShown = 0;
-    }
 }
 
 // A start-up failure: log line, one box, then the end of the program.
@@ -350,10 +270,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     }
     if (s.windowSizeSet || (s.preferences & D3DFE_NO_MENU)) {
         D3DFEComputeWindowRect();
-        s.internalChange = 1;
+        int outer = D3DFEBeginInternalChange();
         SetWindowPos(s.window, NULL, s.frameLeft, s.frameTop, (int)s.frameWidth, (int)s.frameHeight,
                      SWP_SHOWWINDOW | SWP_NOZORDER);
-        s.internalChange = 0;
+        D3DFEEndInternalChange(outer);
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     D3DFEShowCursor(TRUE);

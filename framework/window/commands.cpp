@@ -5,7 +5,7 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "framework/window/capture.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"

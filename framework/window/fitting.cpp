@@ -7,7 +7,7 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -203,10 +203,9 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
     if (!s.drivers[s.driverIndex].canRenderWindowed && !b) {
         D3DFEShowCursor(TRUE);
         if (s.directDraw) {
-            int internalChange = s.internalChange;
-            s.internalChange = 1;
+            int outer = D3DFEBeginInternalChange();
             s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
-            s.internalChange = internalChange;
+            D3DFEEndInternalChange(outer);
         }
         s.renderingActive = 0;
         a = 0;
@@ -361,9 +360,8 @@ void D3DFEShowGDI(void) {
     if (s.driverIndex >= 0 && s.driverIndex < s.driverCount &&
         !s.drivers[s.driverIndex].canRenderWindowed)
         D3DFEPaintPaused();
-    int internalChange = s.internalChange;
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     DrawMenuBar(s.window);
     RedrawWindow(s.window, NULL, NULL, RDW_FRAME);
-    s.internalChange = internalChange;
+    D3DFEEndInternalChange(outer);
 }

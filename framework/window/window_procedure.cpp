@@ -5,7 +5,7 @@
 #include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "framework/window/commands.h"
 #include "framework/window/fitting.h"
 
@@ -20,9 +20,9 @@ static void D3DFESetMenuCooperativeLevel(DWORD flags) {
     ShellStateRecord &s = ShellState;
     if (s.drivers[s.driverIndex].canRenderWindowed || s.bufferingMode != 1 || !s.directDraw)
         return;
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     HRESULT result = s.directDraw->SetCooperativeLevel(s.window, flags);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
     if (FAILED(result))
         OutputDebugStringA(
             "Kalvex *WARNING* : SetCooperativeLevel() failed in D3DFEWindowProc()\n");

@@ -1,6 +1,7 @@
 // WinMain from start to end on machine profiles: the failure rows, a normal
 // run, the main loop's quit handling, and the small shut-down helpers.
 #include "framework/kalvex.h"
+#include "framework/startup.h"
 #include "framework/window/window_procedure.h"
 #include "tests/framework/framework_fixture.h"
 
