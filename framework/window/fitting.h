@@ -10,7 +10,7 @@
 // (they are unchanged). Corrections are confirmed in OK/Cancel boxes.
 int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
                                  int *zFormat, int *buffering, int *device, int fromModesMenu);
-// D3DFECheckRenderingVariables on a choice record.
+// D3DFECheckRenderingVariables on a choice record (its z-buffer flag and format stay).
 int D3DFECheckChoice(D3DFEChoice *choice, int fromModesMenu);
 // 1 when a window of this client size (and its z-buffer) fits the driver's free memory.
 int D3DFECheckWindowMemory(int driver, DWORD width, DWORD height, int zBuffer, DWORD zBits);
