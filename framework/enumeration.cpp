@@ -284,6 +284,13 @@ int D3DFEFindDevice(int driver, const GUID *guid) {
     return -1;
 }
 
+int D3DFEPreferredDevice(int driver) {
+    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
+    if (device < 0)
+        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
+    return device < 0 ? 0 : device;
+}
+
 int D3DFEFindMode(int driver, DWORD width, DWORD height, DWORD bpp) {
     const ShellStateRecord &s = ShellState;
     if (!D3DFEValidDriver(driver))

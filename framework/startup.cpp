@@ -9,6 +9,7 @@
 #include "framework/render.h"
 #include "framework/services.h"
 #include "framework/shell_state.h"
+#include "framework/start_choice.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"
 #include "framework/window/window_procedure.h"
@@ -60,14 +61,6 @@ static int D3DFEStartupFailure(const char *logLine, const char *boxText, HWND ow
     return 0;
 }
 
-// Device of the given driver chosen at start: T&L HAL, else HAL, else the first.
-static int D3DFEStartDevice(int driver) {
-    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
-    if (device < 0)
-        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
-    return device < 0 ? 0 : device;
-}
-
 static void D3DFERegisterWindowClass(HINSTANCE instance) {
     WNDCLASSA &c = ShellState.windowClass;
     memset(&c, 0, sizeof(c));
@@ -97,67 +90,6 @@ static void D3DFEChooseStartWindowSize(void) {
         s.windowWidth = s.maxWindowWidth;
     if (s.windowHeight > s.maxWindowHeight)
         s.windowHeight = s.maxWindowHeight;
-}
-
-// The last z-buffer format of the chosen device with the requested depth (and
-// stencil) bits; the current choice when none qualifies.
-static int D3DFERequestedZBufferFormat(int current) {
-    const ShellStateRecord &s = ShellState;
-    const DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
-    int chosen = current;
-    for (int i = 0; i < device.zFormatCount && i < D3DFE_MAX_ZFORMATS; i++) {
-        const DDPIXELFORMAT &format = device.zFormats[i];
-        if (CountBits(format.dwZBitMask) != s.requestedZBits)
-            continue;
-        if (s.requestedStencilBits != 0 &&
-            (!(format.dwFlags & DDPF_STENCILBUFFER) ||
-             CountBits(format.dwStencilBitMask) != s.requestedStencilBits))
-            continue;
-        chosen = i;
-    }
-    return chosen;
-}
-
-// The preference bits become the starting choice; FALSE when the secondary
-// driver is wanted but missing.
-static BOOL D3DFEApplyPreferences(void) {
-    ShellStateRecord &s = ShellState;
-    DWORD f = s.preferences;
-    if (f & (D3DFE_SECONDARY | D3DFE_SECONDARY_ONLY)) {
-        if (s.driverCount < 2)
-            return FALSE;
-        s.driverIndex = 1;
-        s.modeIndex = s.defaultMode[1];
-        s.deviceIndex = D3DFEStartDevice(1);
-    }
-    if (f & (D3DFE_FULLSCREEN | D3DFE_FORCE_FULLSCREEN))
-        s.fullScreen = 1;
-    if (f & D3DFE_NO_VSYNC)
-        s.vsync = 0;
-    if (f & (D3DFE_ZBUFFER | D3DFE_FORCE_ZBUFFER))
-        s.zBufferOn = 1;
-    if (f & (D3DFE_SINGLE_BUFFER | D3DFE_FORCE_SINGLE_BUFFER))
-        s.bufferingMode = 1;
-    if (f & D3DFE_FORCE_DOUBLE_BUFFER)
-        s.bufferingMode = 2;
-    if (f & (D3DFE_TRIPLE_BUFFER | D3DFE_FORCE_TRIPLE_BUFFER))
-        s.bufferingMode = 3;
-    if (f & D3DFE_RGB_DEVICE)
-        s.deviceIndex = 0;
-    if (f & D3DFE_REF_DEVICE) {
-        s.deviceIndex = D3DFEFindDevice(s.driverIndex, &IID_IDirect3DRefDevice);
-        if (s.deviceIndex < 0) {
-            OutputDebugStringA("Kalvex *WARNING* : Reference driver not available.\nUse the "
-                               "registry file enablerefrast.reg in the DirectX 7 SDK to enable "
-                               "it.\nUsing RGB driver.\n");
-            s.deviceIndex = 0;
-        }
-    }
-    s.zFormatIndex =
-        D3DFEChooseZBufferFormat(s.driverIndex, s.deviceIndex, (f & D3DFE_STENCIL) != 0);
-    if (s.requestedZBits != 0)
-        s.zFormatIndex = D3DFERequestedZBufferFormat(s.zFormatIndex);
-    return TRUE;
 }
 
 // A frame that failed ends the program.
@@ -240,14 +172,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                                    "requirements",
                                    NULL, MB_ICONERROR, FALSE);
 
-    s.driverIndex = 0;
-    s.modeIndex = s.defaultMode[0];
-    s.fullScreen = 0;
-    s.vsync = 1;
-    s.zBufferOn = 0;
-    s.zFormatIndex = 0;
-    s.bufferingMode = 2;
-    s.deviceIndex = D3DFEStartDevice(0);
+    D3DFEChooseDefaultConfiguration();
 
     char applicationCommandLine[D3DFE_APP_COMMAND_LINE_SIZE];
     applicationCommandLine[0] = '\0';

@@ -122,14 +122,6 @@ static int D3DFERefuse(void) {
     return 0;
 }
 
-// The device a driver starts with: T&L HAL, else HAL, else the first.
-static int D3DFEPreferredDevice(int driver) {
-    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
-    if (device < 0)
-        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
-    return device < 0 ? 0 : device;
-}
-
 // A request that names no entry of the tables cannot be checked against them.
 static BOOL D3DFEValidDriver(int driver) {
     return driver >= 0 && driver < ShellState.driverCount;
