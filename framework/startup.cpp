@@ -206,14 +206,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     ShowWindow(s.window, showCommand);
     UpdateWindow(s.window);
 
-    if (!D3DFECheckRenderingVariables(&s.driverIndex, &s.fullScreen, &s.modeIndex, &s.zBufferOn,
-                                      &s.zFormatIndex, &s.bufferingMode, &s.deviceIndex, 0))
+    D3DFEChoice choice = D3DFECurrentChoice();
+    if (!D3DFECheckChoice(&choice, 0))
         return D3DFEStartupFailure(
             "Kalvex *ERROR* : D3DFECheckRenderingVariables failed in Winmain().\n",
             "Default variables are not supported", s.window, MB_ICONERROR, TRUE);
 
-    if (!D3DFEInitialiseDirect3D(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn,
-                                 s.bufferingMode, s.deviceIndex, s.zFormatIndex)) {
+    if (!D3DFEInitialiseDirect3D(choice.driver, choice.fullScreen, choice.mode, choice.zBuffer,
+                                 choice.buffering, choice.device, choice.zFormat)) {
         OutputDebugStringA("Kalvex *ERROR* : D3DFEInitialiseDirect3D() failed in Winmain().\n");
         MessageBoxA(s.window, "Failed to initialise Direct3D\n", s.caption, MB_OK | MB_ICONERROR);
         EndApplication();
