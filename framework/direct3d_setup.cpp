@@ -390,6 +390,14 @@ static void D3DFEReleaseMenus(void) {
     }
 }
 
+void D3DFEShutDown(void) {
+    ShellState.notReady = 1;
+    ShellState.renderingActive = 0;
+    KillTimer(ShellState.window, D3DFE_TIMER_ID);
+    D3DFEReleaseAll();
+    DestroyWindow(ShellState.window);
+}
+
 void D3DFERebuild(const D3DFEChoice *choice, const char *failureLog) {
     D3DFEReleaseAll();
     if (D3DFEInitialiseDirect3D(choice->driver, choice->fullScreen, choice->mode, choice->zBuffer,

@@ -12,6 +12,8 @@ BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, 
                              int device, int zFormat);
 // Releases everything (FreeView first); safe when nothing exists.
 void D3DFEReleaseAll(void);
+// The one way to close the program: stops frames, releases Direct3D, destroys the window.
+void D3DFEShutDown(void);
 // Releases everything and builds the choice; when that fails the program ends,
 // after failureLog and a box when failureLog is given.
 void D3DFERebuild(const D3DFEChoice *choice, const char *failureLog);

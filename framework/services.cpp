@@ -1,8 +1,7 @@
 // The small services every layer of the framework uses: the start values,
-// the cursor, the internal-change guard and the one way to close the program.
+// the cursor and the internal-change guard.
 #include "framework/services.h"
 
-#include "framework/direct3d_setup.h"
 #include "framework/shell_state.h"
 
 #include <string.h>
@@ -68,14 +67,6 @@ void D3DFESetDefaults(void) {
     strcpy(s.pausedMessage, "Loading");
     // The cursor is visible when the program starts.
     s.cursorShown = 1;
-}
-
-void D3DFEShutDown(void) {
-    ShellState.notReady = 1;
-    ShellState.renderingActive = 0;
-    KillTimer(ShellState.window, D3DFE_TIMER_ID);
-    D3DFEReleaseAll();
-    DestroyWindow(ShellState.window);
 }
 
 void D3DFEShowCursor(BOOL show) {

@@ -1,18 +1,16 @@
-// The small services every layer of the framework uses; this file calls no
-// other framework layer except the release of Direct3D when shutting down.
+// The small services every layer of the framework uses; they call no other
+// part of the framework.
 #pragma once
 
 #include <windows.h>
 
-// Frame-rate timer identifier and period: started by WinMain, stopped by the shut-down.
+// Frame-rate timer identifier and period: started by WinMain, stopped by D3DFEShutDown.
 #define D3DFE_TIMER_ID 99
 #define D3DFE_TIMER_PERIOD 2000
 
 // Gives ShellState its start values (frameCount, driverCount and the default
 // screen and option values keep theirs).
 void D3DFESetDefaults(void);
-// The one way to close the program: stops frames, releases Direct3D, destroys the window.
-void D3DFEShutDown(void);
 // Shows or hides the system cursor, at most once each way.
 void D3DFEShowCursor(BOOL show);
 // Around the framework's own moves, sizes, menu and cooperative-level changes:

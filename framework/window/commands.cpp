@@ -5,7 +5,6 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/services.h"
 #include "framework/window/capture.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"

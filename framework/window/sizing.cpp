@@ -4,7 +4,6 @@
 #include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/services.h"
 #include "framework/window/fitting.h"
 
 // The client size kept within the window's limits.
