@@ -64,6 +64,7 @@ void D3DFEHandleWM_SIZING(RECT *rect) {
     rect->bottom = rect->top + (LONG)(s.borderHeight + h - 1);
 }
 
+// Logged, with a box, when a rebuild for a new size fails; the program then ends.
 #define D3DFE_SIZE_REBUILD_FAILED                                                                  \
     "Kalvex *ERROR* : D3DFEInitialiseDirect3D() failed in D3DFEHandleWM_SIZE().\n"
 
