@@ -4,7 +4,7 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "framework/window/menus.h"
 
 #include <stdio.h>
@@ -80,19 +80,19 @@ static BOOL D3DFECreateFullScreenSurfaces(void) {
     ShellStateRecord &s = ShellState;
     const DisplayMode &mode = s.modes[s.driverIndex][s.modeIndex];
 
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     HRESULT result =
         s.directDraw->SetCooperativeLevel(s.window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
     if (FAILED(result))
         return D3DFESetupFailure(
             "Kalvex *ERROR* : SetCooperativeLevel() (EXCLUSIVE | FULLSCREEN) failed.\n",
             "Failed to set Cooperative Level to FullScreen\nExiting program", TRUE,
             D3DFE_LOG_FIRST);
 
-    s.internalChange = 1;
+    outer = D3DFEBeginInternalChange();
     result = s.directDraw->SetDisplayMode(mode.width, mode.height, mode.bpp, 0, 0);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
     if (FAILED(result)) {
         snprintf(s.messageBuffer, sizeof(s.messageBuffer),
                  "Unable to set display mode to %ux%ux%u\nExiting program", (unsigned)mode.width,
@@ -156,9 +156,9 @@ static BOOL D3DFECreateFullScreenSurfaces(void) {
 static BOOL D3DFECreateWindowSurfaces(void) {
     ShellStateRecord &s = ShellState;
 
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     HRESULT result = s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
     if (FAILED(result))
         return D3DFESetupFailure(
             "Kalvex *ERROR* : SetCooperativeLevel() (NORMAL) failed.\n",
@@ -166,10 +166,10 @@ static BOOL D3DFECreateWindowSurfaces(void) {
             D3DFE_LOG_FIRST);
 
     // The frame fields hold the window rectangle fitted for the client size.
-    s.internalChange = 1;
+    outer = D3DFEBeginInternalChange();
     SetWindowPos(s.window, NULL, s.frameLeft, s.frameTop, (int)s.frameWidth, (int)s.frameHeight,
                  SWP_SHOWWINDOW | SWP_NOZORDER);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
 
     DDSURFACEDESC2 desc;
     D3DFEClearSurfaceDesc(&desc);
@@ -277,6 +277,13 @@ static BOOL D3DFECreateDevice(DWORD width, DWORD height) {
     return TRUE;
 }
 
+D3DFEChoice D3DFECurrentChoice(void) {
+    const ShellStateRecord &s = ShellState;
+    D3DFEChoice choice = {s.driverIndex,   s.fullScreen,  s.modeIndex,   s.zBufferOn,
+                          s.bufferingMode, s.deviceIndex, s.zFormatIndex};
+    return choice;
+}
+
 BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, int buffering,
                              int device, int zFormat) {
     ShellStateRecord &s = ShellState;
@@ -306,6 +313,9 @@ BOOL D3DFEInitialiseDirect3D(int driver, int fullScreen, int mode, int zBuffer, 
     // A menu that cannot be made is logged and left out: building goes on.
     D3DFEBuildMenus();
 
+    // The start value of internalChange (the window being set up) ends here;
+    // from now on only the framework's own changes set it.
+    s.internalChange = 0;
     if (!(fullScreen ? D3DFECreateFullScreenSurfaces() : D3DFECreateWindowSurfaces()))
         return FALSE;
 
@@ -378,6 +388,27 @@ static void D3DFEReleaseMenus(void) {
         DestroyMenu(s.menuBar);
         s.menuBar = NULL;
     }
+}
+
+void D3DFEShutDown(void) {
+    ShellState.notReady = 1;
+    ShellState.renderingActive = 0;
+    KillTimer(ShellState.window, D3DFE_TIMER_ID);
+    D3DFEReleaseAll();
+    DestroyWindow(ShellState.window);
+}
+
+void D3DFERebuild(const D3DFEChoice *choice, const char *failureLog) {
+    D3DFEReleaseAll();
+    if (D3DFEInitialiseDirect3D(choice->driver, choice->fullScreen, choice->mode, choice->zBuffer,
+                                choice->buffering, choice->device, choice->zFormat))
+        return;
+    if (failureLog) {
+        OutputDebugStringA(failureLog);
+        MessageBoxA(ShellState.window, "Failed to recreate Direct3D variables\n",
+                    ShellState.caption, MB_OK | MB_ICONERROR);
+    }
+    D3DFEShutDown();
 }
 
 void D3DFEReleaseAll(void) {

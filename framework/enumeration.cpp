@@ -5,7 +5,7 @@
 
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -282,6 +282,13 @@ int D3DFEFindDevice(int driver, const GUID *guid) {
         return i;
     }
     return -1;
+}
+
+int D3DFEPreferredDevice(int driver) {
+    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
+    if (device < 0)
+        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
+    return device < 0 ? 0 : device;
 }
 
 int D3DFEFindMode(int driver, DWORD width, DWORD height, DWORD bpp) {

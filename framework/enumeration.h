@@ -18,6 +18,8 @@ HRESULT CALLBACK EnumDevicesCallback(LPSTR description, LPSTR name, LPD3DDEVICED
 HRESULT CALLBACK EnumZBufferCallback(LPDDPIXELFORMAT format, LPVOID context);
 // Index of the driver's first device with this GUID, else -1.
 int D3DFEFindDevice(int driver, const GUID *guid);
+// The device a driver starts with: T&L HAL, else HAL, else the first.
+int D3DFEPreferredDevice(int driver);
 // Index of the driver's first mode equal in all three, else -1.
 int D3DFEFindMode(int driver, DWORD width, DWORD height, DWORD bpp);
 // The device's first z-buffer format with (or without) a stencil buffer, else 0.

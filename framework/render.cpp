@@ -4,7 +4,6 @@
 #include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
 #include "framework/window/capture.h"
 
 #include <stdio.h>

@@ -23,6 +23,17 @@
 #define D3DFE_DRIVER_NAME_SIZE 50
 #define D3DFE_DESCRIPTION_SIZE 258
 
+// One configuration to build, in the order D3DFEInitialiseDirect3D takes it.
+struct D3DFEChoice {
+    int driver;
+    int fullScreen;
+    int mode;
+    int zBuffer;
+    int buffering;
+    int device;
+    int zFormat;
+};
+
 // One DirectDraw driver.
 struct DriverInfo {
     GUID guid;         // all zero for the primary display driver

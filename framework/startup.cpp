@@ -7,7 +7,9 @@
 #include "framework/kalvex.h"
 #include "framework/options.h"
 #include "framework/render.h"
+#include "framework/services.h"
 #include "framework/shell_state.h"
+#include "framework/start_choice.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"
 #include "framework/window/window_procedure.h"
@@ -18,69 +20,6 @@
 // 0x80CE0000: a captioned popup with a system menu, a sizing frame and a minimise box.
 #define D3DFE_WINDOW_STYLE (WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX)
 #define D3DFE_MIN_SCREEN_BPP 16
-
-void D3DFESetDefaults(void) {
-    ShellStateRecord &s = ShellState;
-    s.minWindowWidth = 128;
-    s.minWindowHeight = 128;
-    s.notReady = 1;
-    s.internalChange = 1;
-    s.vsync = 1;
-
-    s.directDraw = NULL;
-    s.primarySurface = NULL;
-    s.backBuffer = NULL;
-    s.zBuffer = NULL;
-    s.clipper = NULL;
-    s.direct3D = NULL;
-    s.device = NULL;
-    s.appIcon = NULL;
-    s.windowStyle = 0;
-    s.windowSizeSet = 0;
-    s.minimized = 0;
-    s.zBufferOn = 0;
-    s.renderingActive = 0;
-    s.fullScreen = 0;
-    s.clearTarget = 0;
-    s.displayChanged = 0;
-    s.viewReady = 0;
-    s.autoKill = 0;
-    s.autoKillFired = 0;
-    s.noZClear = 0;
-    s.reclipCursor = 0;
-    s.menuBar = NULL;
-    s.fileMenu = NULL;
-    s.devicesMenu = NULL;
-    s.bufferingMenu = NULL;
-    s.modesMenu = NULL;
-    s.appMenu = NULL;
-    s.accelerators = NULL;
-
-    s.driverIndex = -1;
-    s.modeIndex = -1;
-    s.deviceIndex = -1;
-    s.zFormatIndex = -1;
-    s.requestedZBits = 0;
-    s.requestedStencilBits = 0;
-    s.framesPerSecond = 0;
-    s.framesSinceTimer = 0;
-    s.captureFrame = -1;
-    s.setting = -1;
-    D3DFEEmptyTextureTable();
-    s.preferences = 0;
-    strcpy(s.caption, "Kalvex");
-    s.windowWidth = 640;
-    s.windowHeight = 480;
-    s.maxWindowWidth = 1024;
-    s.maxWindowHeight = 768;
-    s.bufferingMode = 2;
-    s.autoKillFrames = 20;
-    s.clearColour = 0x00969696;
-    s.captureDirectory[0] = '\0';
-    strcpy(s.pausedMessage, "Loading");
-    // The cursor is visible when the program starts.
-    s.cursorShown = 1;
-}
 
 BOOL D3DFECheckWindowsVersion(DWORD major, DWORD minor, DWORD servicePack) {
     OSVERSIONINFOA version;
@@ -111,24 +50,6 @@ BOOL D3DFECheckWindowsVersion(DWORD major, DWORD minor, DWORD servicePack) {
     return passed;
 }
 
-void D3DFEShutDown(void) {
-    ShellState.notReady = 1;
-    ShellState.renderingActive = 0;
-    KillTimer(ShellState.window, D3DFE_TIMER_ID);
-    D3DFEReleaseAll();
-    DestroyWindow(ShellState.window);
-}
-
-void D3DFEShowCursor(BOOL show) {
-    if (show && !ShellState.cursorShown) {
-        ShowCursor(TRUE);
-        ShellState.cursorShown = 1;
-    } else if (!show && ShellState.cursorShown) {
-        ShowCursor(FALSE);
-        ShellState.cursorShown = 0;
-    }
-}
-
 // A start-up failure: log line, one box, then the end of the program.
 static int D3DFEStartupFailure(const char *logLine, const char *boxText, HWND owner, UINT icon,
                                BOOL endApplication) {
@@ -138,14 +59,6 @@ static int D3DFEStartupFailure(const char *logLine, const char *boxText, HWND ow
         EndApplication();
     OutputDebugStringA("Kalvex : End of program\n");
     return 0;
-}
-
-// Device of the given driver chosen at start: T&L HAL, else HAL, else the first.
-static int D3DFEStartDevice(int driver) {
-    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
-    if (device < 0)
-        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
-    return device < 0 ? 0 : device;
 }
 
 static void D3DFERegisterWindowClass(HINSTANCE instance) {
@@ -177,67 +90,6 @@ static void D3DFEChooseStartWindowSize(void) {
         s.windowWidth = s.maxWindowWidth;
     if (s.windowHeight > s.maxWindowHeight)
         s.windowHeight = s.maxWindowHeight;
-}
-
-// The last z-buffer format of the chosen device with the requested depth (and
-// stencil) bits; the current choice when none qualifies.
-static int D3DFERequestedZBufferFormat(int current) {
-    const ShellStateRecord &s = ShellState;
-    const DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
-    int chosen = current;
-    for (int i = 0; i < device.zFormatCount && i < D3DFE_MAX_ZFORMATS; i++) {
-        const DDPIXELFORMAT &format = device.zFormats[i];
-        if (CountBits(format.dwZBitMask) != s.requestedZBits)
-            continue;
-        if (s.requestedStencilBits != 0 &&
-            (!(format.dwFlags & DDPF_STENCILBUFFER) ||
-             CountBits(format.dwStencilBitMask) != s.requestedStencilBits))
-            continue;
-        chosen = i;
-    }
-    return chosen;
-}
-
-// The preference bits become the starting choice; FALSE when the secondary
-// driver is wanted but missing.
-static BOOL D3DFEApplyPreferences(void) {
-    ShellStateRecord &s = ShellState;
-    DWORD f = s.preferences;
-    if (f & (D3DFE_SECONDARY | D3DFE_SECONDARY_ONLY)) {
-        if (s.driverCount < 2)
-            return FALSE;
-        s.driverIndex = 1;
-        s.modeIndex = s.defaultMode[1];
-        s.deviceIndex = D3DFEStartDevice(1);
-    }
-    if (f & (D3DFE_FULLSCREEN | D3DFE_FORCE_FULLSCREEN))
-        s.fullScreen = 1;
-    if (f & D3DFE_NO_VSYNC)
-        s.vsync = 0;
-    if (f & (D3DFE_ZBUFFER | D3DFE_FORCE_ZBUFFER))
-        s.zBufferOn = 1;
-    if (f & (D3DFE_SINGLE_BUFFER | D3DFE_FORCE_SINGLE_BUFFER))
-        s.bufferingMode = 1;
-    if (f & D3DFE_FORCE_DOUBLE_BUFFER)
-        s.bufferingMode = 2;
-    if (f & (D3DFE_TRIPLE_BUFFER | D3DFE_FORCE_TRIPLE_BUFFER))
-        s.bufferingMode = 3;
-    if (f & D3DFE_RGB_DEVICE)
-        s.deviceIndex = 0;
-    if (f & D3DFE_REF_DEVICE) {
-        s.deviceIndex = D3DFEFindDevice(s.driverIndex, &IID_IDirect3DRefDevice);
-        if (s.deviceIndex < 0) {
-            OutputDebugStringA("Kalvex *WARNING* : Reference driver not available.\nUse the "
-                               "registry file enablerefrast.reg in the DirectX 7 SDK to enable "
-                               "it.\nUsing RGB driver.\n");
-            s.deviceIndex = 0;
-        }
-    }
-    s.zFormatIndex =
-        D3DFEChooseZBufferFormat(s.driverIndex, s.deviceIndex, (f & D3DFE_STENCIL) != 0);
-    if (s.requestedZBits != 0)
-        s.zFormatIndex = D3DFERequestedZBufferFormat(s.zFormatIndex);
-    return TRUE;
 }
 
 // A frame that failed ends the program.
@@ -320,14 +172,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                                    "requirements",
                                    NULL, MB_ICONERROR, FALSE);
 
-    s.driverIndex = 0;
-    s.modeIndex = s.defaultMode[0];
-    s.fullScreen = 0;
-    s.vsync = 1;
-    s.zBufferOn = 0;
-    s.zFormatIndex = 0;
-    s.bufferingMode = 2;
-    s.deviceIndex = D3DFEStartDevice(0);
+    D3DFEChooseDefaultConfiguration();
 
     char applicationCommandLine[D3DFE_APP_COMMAND_LINE_SIZE];
     applicationCommandLine[0] = '\0';
@@ -350,10 +195,10 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     }
     if (s.windowSizeSet || (s.preferences & D3DFE_NO_MENU)) {
         D3DFEComputeWindowRect();
-        s.internalChange = 1;
+        int outer = D3DFEBeginInternalChange();
         SetWindowPos(s.window, NULL, s.frameLeft, s.frameTop, (int)s.frameWidth, (int)s.frameHeight,
                      SWP_SHOWWINDOW | SWP_NOZORDER);
-        s.internalChange = 0;
+        D3DFEEndInternalChange(outer);
     }
     SetCursor(LoadCursorA(NULL, IDC_ARROW));
     D3DFEShowCursor(TRUE);
@@ -361,14 +206,14 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
     ShowWindow(s.window, showCommand);
     UpdateWindow(s.window);
 
-    if (!D3DFECheckRenderingVariables(&s.driverIndex, &s.fullScreen, &s.modeIndex, &s.zBufferOn,
-                                      &s.zFormatIndex, &s.bufferingMode, &s.deviceIndex, 0))
+    D3DFEChoice choice = D3DFECurrentChoice();
+    if (!D3DFECheckChoice(&choice, 0))
         return D3DFEStartupFailure(
             "Kalvex *ERROR* : D3DFECheckRenderingVariables failed in Winmain().\n",
             "Default variables are not supported", s.window, MB_ICONERROR, TRUE);
 
-    if (!D3DFEInitialiseDirect3D(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn,
-                                 s.bufferingMode, s.deviceIndex, s.zFormatIndex)) {
+    if (!D3DFEInitialiseDirect3D(choice.driver, choice.fullScreen, choice.mode, choice.zBuffer,
+                                 choice.buffering, choice.device, choice.zFormat)) {
         OutputDebugStringA("Kalvex *ERROR* : D3DFEInitialiseDirect3D() failed in Winmain().\n");
         MessageBoxA(s.window, "Failed to initialise Direct3D\n", s.caption, MB_OK | MB_ICONERROR);
         EndApplication();

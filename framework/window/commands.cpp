@@ -5,43 +5,27 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
 #include "framework/window/capture.h"
 #include "framework/window/fitting.h"
 #include "framework/window/menus.h"
 
 #include <stdio.h>
 
-// Command ranges: one id per driver, device, depth format, buffering mode and display mode.
-#define D3DFE_CMD_DRIVER_FIRST 29810
-#define D3DFE_CMD_DRIVER_LAST 29814
-#define D3DFE_CMD_DEVICE_FIRST 29820
-#define D3DFE_CMD_DEVICE_LAST 29824
-#define D3DFE_CMD_ZFORMAT_FIRST 39811
-#define D3DFE_CMD_ZFORMAT_LAST 39818
-#define D3DFE_CMD_BUFFERING_FIRST 39820
-#define D3DFE_CMD_BUFFERING_LAST 39822
-#define D3DFE_CMD_MODE_FIRST 49810
-#define D3DFE_CMD_MODE_LAST 49861
+// The lists may grow with the tables only while they stay clear of each other.
+static_assert(D3DFE_CMD_DRIVER_LAST < D3DFE_CMD_DEVICE_BASE, "driver ids reach the devices");
+static_assert(D3DFE_CMD_ZFORMAT_LAST <= D3DFE_CMD_BUFFERING_BASE, "format ids reach buffering");
 
 // With the format command the rebuild keeps the chosen format; -1 = take the check's.
-static void D3DFEReconfigureWithFormat(int driver, int fullScreen, int mode, int zBuffer,
-                                       int zFormat, int buffering, int device, int fromModesMenu,
-                                       int keptFormat) {
-    if (!D3DFECheckRenderingVariables(&driver, &fullScreen, &mode, &zBuffer, &zFormat, &buffering,
-                                      &device, fromModesMenu))
+static void D3DFEReconfigureWithFormat(D3DFEChoice choice, int fromModesMenu, int keptFormat) {
+    if (!D3DFECheckChoice(&choice, fromModesMenu))
         return;
     if (keptFormat >= 0)
-        zFormat = keptFormat;
-    D3DFEReleaseAll();
-    if (!D3DFEInitialiseDirect3D(driver, fullScreen, mode, zBuffer, buffering, device, zFormat))
-        D3DFEShutDown();
+        choice.zFormat = keptFormat;
+    D3DFERebuild(&choice, NULL);
 }
 
-void D3DFEReconfigure(int driver, int fullScreen, int mode, int zBuffer, int zFormat, int buffering,
-                      int device, int fromModesMenu) {
-    D3DFEReconfigureWithFormat(driver, fullScreen, mode, zBuffer, zFormat, buffering, device,
-                               fromModesMenu, -1);
+void D3DFEReconfigure(D3DFEChoice choice, int fromModesMenu) {
+    D3DFEReconfigureWithFormat(choice, fromModesMenu, -1);
 }
 
 void D3DFELogStatus(void) {
@@ -69,40 +53,43 @@ static int D3DFEChooseZFormat(int driver, int device) {
 // Ids for table entries that do not exist on this machine are ignored.
 static BOOL D3DFEHandleSelection(WORD id) {
     ShellStateRecord &s = ShellState;
-    if (id >= D3DFE_CMD_DRIVER_FIRST && id <= D3DFE_CMD_DRIVER_LAST) {
-        int driver = id - D3DFE_CMD_DRIVER_FIRST;
+    D3DFEChoice choice = D3DFECurrentChoice();
+    if (id >= D3DFE_CMD_DRIVER_BASE && id <= D3DFE_CMD_DRIVER_LAST) {
+        int driver = id - D3DFE_CMD_DRIVER_BASE;
         if (driver == s.driverIndex || driver >= s.driverCount)
             return TRUE;
         s.zFormatIndex = D3DFEChooseZFormat(driver, s.deviceIndex);
-        D3DFEReconfigure(driver, s.fullScreen, s.modeIndex, s.zBufferOn, s.zFormatIndex,
-                         s.bufferingMode, s.deviceIndex, 0);
-    } else if (id >= D3DFE_CMD_DEVICE_FIRST && id <= D3DFE_CMD_DEVICE_LAST) {
-        int device = id - D3DFE_CMD_DEVICE_FIRST;
+        choice = D3DFECurrentChoice();
+        choice.driver = driver;
+        D3DFEReconfigure(choice, 0);
+    } else if (id >= D3DFE_CMD_DEVICE_BASE && id <= D3DFE_CMD_DEVICE_LAST) {
+        int device = id - D3DFE_CMD_DEVICE_BASE;
         if (device == s.deviceIndex || device >= s.deviceCount[s.driverIndex])
             return TRUE;
         s.zFormatIndex = D3DFEChooseZFormat(s.driverIndex, device);
-        D3DFEReconfigure(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, s.zFormatIndex,
-                         s.bufferingMode, device, 0);
-    } else if (id >= D3DFE_CMD_ZFORMAT_FIRST && id <= D3DFE_CMD_ZFORMAT_LAST) {
-        int zFormat = id - D3DFE_CMD_ZFORMAT_FIRST;
+        choice = D3DFECurrentChoice();
+        choice.device = device;
+        D3DFEReconfigure(choice, 0);
+    } else if (id >= D3DFE_CMD_ZFORMAT_BASE && id <= D3DFE_CMD_ZFORMAT_LAST) {
+        int zFormat = id - D3DFE_CMD_ZFORMAT_BASE;
         if (zFormat == s.zFormatIndex ||
             zFormat >= s.devices[s.driverIndex][s.deviceIndex].zFormatCount)
             return TRUE;
-        D3DFEReconfigureWithFormat(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, zFormat,
-                                   s.bufferingMode, s.deviceIndex, 0, zFormat);
-    } else if (id >= D3DFE_CMD_BUFFERING_FIRST && id <= D3DFE_CMD_BUFFERING_LAST) {
-        int buffering = id - (D3DFE_CMD_BUFFERING_FIRST - 1);
+        choice.zFormat = zFormat;
+        D3DFEReconfigureWithFormat(choice, 0, zFormat);
+    } else if (id > D3DFE_CMD_BUFFERING_BASE && id <= D3DFE_CMD_BUFFERING_LAST) {
+        int buffering = id - D3DFE_CMD_BUFFERING_BASE;
         if (buffering == s.bufferingMode)
             return TRUE;
-        D3DFEReconfigure(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, s.zFormatIndex,
-                         buffering, s.deviceIndex, 0);
-    } else if (id >= D3DFE_CMD_MODE_FIRST && id <= D3DFE_CMD_MODE_LAST) {
+        choice.buffering = buffering;
+        D3DFEReconfigure(choice, 0);
+    } else if (id >= D3DFE_CMD_MODE_BASE && id <= D3DFE_CMD_MODE_LAST) {
         // The current mode rebuilds as well.
-        int mode = id - D3DFE_CMD_MODE_FIRST;
+        int mode = id - D3DFE_CMD_MODE_BASE;
         if (mode >= s.modeCount[s.driverIndex])
             return TRUE;
-        D3DFEReconfigure(s.driverIndex, s.fullScreen, mode, s.zBufferOn, s.zFormatIndex,
-                         s.bufferingMode, s.deviceIndex, 1);
+        choice.mode = mode;
+        D3DFEReconfigure(choice, 1);
     } else {
         return FALSE;
     }
@@ -111,6 +98,7 @@ static BOOL D3DFEHandleSelection(WORD id) {
 
 BOOL D3DFEHandleCommand(WORD id) {
     ShellStateRecord &s = ShellState;
+    D3DFEChoice choice;
     switch (id) {
     case D3DFE_CMD_EXIT:
         s.notReady = 1;
@@ -133,8 +121,9 @@ BOOL D3DFEHandleCommand(WORD id) {
         if (s.preferences & (D3DFE_FORCE_ZBUFFER | D3DFE_LOCK_ZBUFFER | D3DFE_NO_MENU))
             return TRUE;
         s.zFormatIndex = D3DFEChooseZFormat(s.driverIndex, s.deviceIndex);
-        D3DFEReconfigure(s.driverIndex, s.fullScreen, s.modeIndex, !s.zBufferOn, s.zFormatIndex,
-                         s.bufferingMode, s.deviceIndex, 0);
+        choice = D3DFECurrentChoice();
+        choice.zBuffer = !s.zBufferOn;
+        D3DFEReconfigure(choice, 0);
         return TRUE;
     case D3DFE_CMD_CLEAR:
         if (s.preferences & (D3DFE_FORCE_CLEAR | D3DFE_FORCE_NO_CLEAR | D3DFE_NO_MENU))
@@ -146,8 +135,9 @@ BOOL D3DFEHandleCommand(WORD id) {
         if (s.preferences & D3DFE_NO_MENU)
             return TRUE;
         s.zFormatIndex = D3DFEChooseZFormat(s.driverIndex, s.deviceIndex);
-        D3DFEReconfigure(s.driverIndex, s.fullScreen == 1 ? 0 : 1, s.modeIndex, s.zBufferOn,
-                         s.zFormatIndex, s.bufferingMode, s.deviceIndex, 0);
+        choice = D3DFECurrentChoice();
+        choice.fullScreen = s.fullScreen == 1 ? 0 : 1;
+        D3DFEReconfigure(choice, 0);
         return TRUE;
     }
     return D3DFEHandleSelection(id);

@@ -7,7 +7,7 @@
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 
 #include <stdint.h>
 #include <stdio.h>
@@ -122,14 +122,6 @@ static int D3DFERefuse(void) {
     return 0;
 }
 
-// The device a driver starts with: T&L HAL, else HAL, else the first.
-static int D3DFEPreferredDevice(int driver) {
-    int device = D3DFEFindDevice(driver, &IID_IDirect3DTnLHalDevice);
-    if (device < 0)
-        device = D3DFEFindDevice(driver, &IID_IDirect3DHALDevice);
-    return device < 0 ? 0 : device;
-}
-
 // A request that names no entry of the tables cannot be checked against them.
 static BOOL D3DFEValidDriver(int driver) {
     return driver >= 0 && driver < ShellState.driverCount;
@@ -143,83 +135,71 @@ static BOOL D3DFEValidDevice(int driver, int device) {
     return device >= 0 && device < ShellState.deviceCount[driver];
 }
 
-int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
-                                 int *zFormat, int *buffering, int *device, int fromModesMenu) {
+// Entering full screen from a window: the mode that matches the window.
+static void D3DFEChooseModeForWindow(D3DFEChoice *c) {
+    const ShellStateRecord &s = ShellState;
+    c->mode = D3DFEFindMode(c->driver, s.windowWidth, s.windowHeight, s.screenBpp);
+    if (c->mode < 0)
+        c->mode = s.defaultMode[c->driver];
+}
+
+// A mode of the Modes menu in a window sizes the window, when it can; else
+// full screen is offered. FALSE when refused.
+static BOOL D3DFEFitModesMenuWindow(D3DFEChoice *c) {
     ShellStateRecord &s = ShellState;
-    int a = *driver, b = *fullScreen, c = *mode, z = *zBuffer, f = *zFormat, d = *buffering,
-        e = *device;
-    char text[D3DFE_MESSAGE_BUFFER_SIZE];
-
-    s.notReady = 1;
-    if (s.fullScreen || s.displayChanged)
-        s.renderingActive = 0;
-    // The mode and device are checked once they are known for the final driver:
-    // a request for another driver names those of the current one.
-    if (!D3DFEValidDriver(a) || !D3DFEValidDriver(s.driverIndex))
-        return D3DFERefuse();
-
-    // Entering full screen from a window: the mode that matches the window.
-    if (b && !s.fullScreen && !fromModesMenu) {
-        c = D3DFEFindMode(a, s.windowWidth, s.windowHeight, s.screenBpp);
-        if (c < 0)
-            c = s.defaultMode[a];
+    if (!D3DFEValidMode(c->driver, c->mode))
+        return FALSE;
+    const DisplayMode &chosen = s.modes[c->driver][c->mode];
+    if (chosen.bpp != s.screenBpp) {
+        char text[D3DFE_MESSAGE_BUFFER_SIZE];
+        snprintf(text, sizeof(text),
+                 "Your current GDI colour depth is %u bpp\nand does not correspond to the "
+                 "selected resolution.\nTherefore you can not set this resolution in Window "
+                 "Mode.\nSelect OK to set this resolution in FullScreen mode.",
+                 (unsigned)s.screenBpp);
+        if (!D3DFEConfirm(text, MB_ICONWARNING))
+            return FALSE;
+        c->fullScreen = 1;
+    } else if (D3DFECheckWindowMemory(c->driver, chosen.width, chosen.height, c->zBuffer,
+                                      D3DFEZBitDepth(c->driver, c->device, c->zFormat))) {
+        s.windowWidth = chosen.width;
+        s.windowHeight = chosen.height;
+        D3DFEComputeWindowRect();
+    } else {
+        if (!D3DFEConfirm("Your current GDI memory is not enough to set this window "
+                          "size.\nSelect OK to enter FullScreen mode.",
+                          MB_ICONWARNING))
+            return FALSE;
+        c->fullScreen = 1;
     }
+    return TRUE;
+}
 
-    // A mode of the Modes menu in a window sizes the window, when it can.
-    if (!b && fromModesMenu) {
-        if (!D3DFEValidMode(a, c))
-            return D3DFERefuse();
-        const DisplayMode &chosen = s.modes[a][c];
-        if (chosen.bpp != s.screenBpp) {
-            snprintf(text, sizeof(text),
-                     "Your current GDI colour depth is %u bpp\nand does not correspond to the "
-                     "selected resolution.\nTherefore you can not set this resolution in Window "
-                     "Mode.\nSelect OK to set this resolution in FullScreen mode.",
-                     (unsigned)s.screenBpp);
-            if (!D3DFEConfirm(text, MB_ICONWARNING))
-                return D3DFERefuse();
-            b = 1;
-        } else if (D3DFECheckWindowMemory(a, chosen.width, chosen.height, z,
-                                          D3DFEZBitDepth(a, e, f))) {
-            s.windowWidth = chosen.width;
-            s.windowHeight = chosen.height;
-            D3DFEComputeWindowRect();
-        } else {
-            if (!D3DFEConfirm("Your current GDI memory is not enough to set this window "
-                              "size.\nSelect OK to enter FullScreen mode.",
-                              MB_ICONWARNING))
-                return D3DFERefuse();
-            b = 1;
-        }
+// Leaving a full-screen-only driver for a window: back to the primary driver.
+static void D3DFELeaveFullScreenOnlyDriver(D3DFEChoice *c) {
+    ShellStateRecord &s = ShellState;
+    D3DFEShowCursor(TRUE);
+    if (s.directDraw) {
+        int outer = D3DFEBeginInternalChange();
+        s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
+        D3DFEEndInternalChange(outer);
     }
+    s.renderingActive = 0;
+    c->driver = 0;
+}
 
-    // Leaving a full-screen-only driver for a window: back to the primary driver.
-    if (!s.drivers[s.driverIndex].canRenderWindowed && !b) {
-        D3DFEShowCursor(TRUE);
-        if (s.directDraw) {
-            int internalChange = s.internalChange;
-            s.internalChange = 1;
-            s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
-            s.internalChange = internalChange;
-        }
-        s.renderingActive = 0;
-        a = 0;
-    }
-
-    if (a != s.driverIndex) {
-        c = s.defaultMode[a];
-        e = D3DFEPreferredDevice(a);
-    }
-    if (!D3DFEValidMode(a, c) || !D3DFEValidDevice(a, e))
-        return D3DFERefuse();
-
-    if (!s.drivers[a].canRenderWindowed && !s.fullScreen) {
+// A full-screen-only driver asks for full screen; a window is kept on the
+// screen. FALSE when refused.
+static BOOL D3DFEFitWindowToDriver(D3DFEChoice *c) {
+    ShellStateRecord &s = ShellState;
+    if (!s.drivers[c->driver].canRenderWindowed && !s.fullScreen) {
         if (!D3DFEConfirm("This display driver requires a FullScreen mode.\nPress OK to enter "
                           "FullScreen mode\n",
                           MB_ICONINFORMATION))
-            return D3DFERefuse();
-        b = 1;
-    } else if (!b && (s.windowWidth > s.screenWidth || s.windowHeight > s.screenHeight)) {
+            return FALSE;
+        c->fullScreen = 1;
+    } else if (!c->fullScreen &&
+               (s.windowWidth > s.screenWidth || s.windowHeight > s.screenHeight)) {
         // The window is kept on the screen, and placed again for its new size.
         if (s.windowWidth > s.screenWidth)
             s.windowWidth = s.screenWidth;
@@ -227,57 +207,111 @@ int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *z
             s.windowHeight = s.screenHeight;
         D3DFEComputeWindowRect();
     }
+    return TRUE;
+}
 
-    if (b && s.devices[a][e].hardware) {
-        const DisplayMode &safe = s.modes[a][s.defaultMode[a]];
-        DWORD renderDepths = s.devices[a][e].desc.dwDeviceRenderBitDepth;
-        if (!(D3DFEBitDepthFlag(s.modes[a][c].bpp) & renderDepths)) {
-            snprintf(text, sizeof(text),
-                     "This 3D device does not support this color depth.\nPress OK to use safe "
-                     "mode (%u*%u*%u)",
-                     (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
-            if (!D3DFEConfirmWithCursor(text))
-                return D3DFERefuse();
-            c = s.defaultMode[a];
-        }
-        const DisplayMode &chosen = s.modes[a][c];
-        if (!D3DFECheckModeMemory(a, chosen.width, chosen.height, chosen.bpp, z,
-                                  D3DFEZBitDepth(a, e, f), d, s.drivers[a].totalVideoMemory,
-                                  s.drivers[a].freeZBufferMemory)) {
-            snprintf(text, sizeof(text),
-                     "Not enough memory to set this display mode with this 3D device.\nPress OK "
-                     "to use safe mode (%u*%u*%u)",
-                     (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
-            if (!D3DFEConfirmWithCursor(text))
-                return D3DFERefuse();
-            c = s.defaultMode[a];
-            d = 2;
-        }
+// A hardware device in full screen: a mode of a depth it renders, that fits
+// the video memory; the safe mode is offered otherwise. FALSE when refused.
+static BOOL D3DFEFitFullScreenMode(D3DFEChoice *c) {
+    const ShellStateRecord &s = ShellState;
+    const DriverInfo &driver = s.drivers[c->driver];
+    const DisplayMode &safe = s.modes[c->driver][s.defaultMode[c->driver]];
+    char text[D3DFE_MESSAGE_BUFFER_SIZE];
+    DWORD renderDepths = s.devices[c->driver][c->device].desc.dwDeviceRenderBitDepth;
+    if (!(D3DFEBitDepthFlag(s.modes[c->driver][c->mode].bpp) & renderDepths)) {
+        snprintf(text, sizeof(text),
+                 "This 3D device does not support this color depth.\nPress OK to use safe "
+                 "mode (%u*%u*%u)",
+                 (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
+        if (!D3DFEConfirmWithCursor(text))
+            return FALSE;
+        c->mode = s.defaultMode[c->driver];
     }
-
-    if (!b) {
-        DWORD renderDepths = s.devices[a][e].desc.dwDeviceRenderBitDepth;
-        if (!(D3DFEBitDepthFlag(s.screenBpp) & renderDepths) || s.screenBpp < 16) {
-            snprintf(text, sizeof(text),
-                     "GDI color depth (%d bpp) is not supported by this D3D device.\n",
-                     (int)s.screenBpp);
-            OutputDebugStringA(text);
-            D3DFEShowCursor(TRUE);
-            D3DFEShowGDI();
-            MessageBoxA(s.window, text, s.caption, MB_OK | MB_ICONWARNING);
-            D3DFEShowCursor(FALSE);
-            return D3DFERefuse();
-        }
+    const DisplayMode &chosen = s.modes[c->driver][c->mode];
+    if (!D3DFECheckModeMemory(c->driver, chosen.width, chosen.height, chosen.bpp, c->zBuffer,
+                              D3DFEZBitDepth(c->driver, c->device, c->zFormat), c->buffering,
+                              driver.totalVideoMemory, driver.freeZBufferMemory)) {
+        snprintf(text, sizeof(text),
+                 "Not enough memory to set this display mode with this 3D device.\nPress OK "
+                 "to use safe mode (%u*%u*%u)",
+                 (unsigned)safe.width, (unsigned)safe.height, (unsigned)safe.bpp);
+        if (!D3DFEConfirmWithCursor(text))
+            return FALSE;
+        c->mode = s.defaultMode[c->driver];
+        c->buffering = 2;
     }
+    return TRUE;
+}
 
-    *driver = a;
-    *fullScreen = b;
-    *mode = c;
-    *buffering = d;
-    *device = e;
+// A window renders at the desktop's depth: FALSE, after a box, when the device cannot.
+static BOOL D3DFEWindowDepthSupported(const D3DFEChoice *c) {
+    ShellStateRecord &s = ShellState;
+    DWORD renderDepths = s.devices[c->driver][c->device].desc.dwDeviceRenderBitDepth;
+    if ((D3DFEBitDepthFlag(s.screenBpp) & renderDepths) && s.screenBpp >= 16)
+        return TRUE;
+    char text[D3DFE_MESSAGE_BUFFER_SIZE];
+    snprintf(text, sizeof(text), "GDI color depth (%d bpp) is not supported by this D3D device.\n",
+             (int)s.screenBpp);
+    OutputDebugStringA(text);
+    D3DFEShowCursor(TRUE);
+    D3DFEShowGDI();
+    MessageBoxA(s.window, text, s.caption, MB_OK | MB_ICONWARNING);
+    D3DFEShowCursor(FALSE);
+    return FALSE;
+}
+
+// The steps in order; each works on the choice, the first refusal ends the check.
+int D3DFECheckChoice(D3DFEChoice *choice, int fromModesMenu) {
+    ShellStateRecord &s = ShellState;
+    D3DFEChoice c = *choice;
+
+    s.notReady = 1;
+    if (s.fullScreen || s.displayChanged)
+        s.renderingActive = 0;
+    // The mode and device are checked once they are known for the final driver:
+    // a request for another driver names those of the current one.
+    if (!D3DFEValidDriver(c.driver) || !D3DFEValidDriver(s.driverIndex))
+        return D3DFERefuse();
+
+    if (c.fullScreen && !s.fullScreen && !fromModesMenu)
+        D3DFEChooseModeForWindow(&c);
+    if (!c.fullScreen && fromModesMenu && !D3DFEFitModesMenuWindow(&c))
+        return D3DFERefuse();
+    if (!s.drivers[s.driverIndex].canRenderWindowed && !c.fullScreen)
+        D3DFELeaveFullScreenOnlyDriver(&c);
+
+    if (c.driver != s.driverIndex) {
+        c.mode = s.defaultMode[c.driver];
+        c.device = D3DFEPreferredDevice(c.driver);
+    }
+    if (!D3DFEValidMode(c.driver, c.mode) || !D3DFEValidDevice(c.driver, c.device))
+        return D3DFERefuse();
+
+    if (!D3DFEFitWindowToDriver(&c))
+        return D3DFERefuse();
+    if (c.fullScreen && s.devices[c.driver][c.device].hardware && !D3DFEFitFullScreenMode(&c))
+        return D3DFERefuse();
+    if (!c.fullScreen && !D3DFEWindowDepthSupported(&c))
+        return D3DFERefuse();
+
+    // The z-buffer flag and format are checked, never changed.
+    *choice = c;
     if (s.fullScreen)
         s.renderingActive = 1;
     s.notReady = 0;
+    return 1;
+}
+
+int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
+                                 int *zFormat, int *buffering, int *device, int fromModesMenu) {
+    D3DFEChoice choice = {*driver, *fullScreen, *mode, *zBuffer, *buffering, *device, *zFormat};
+    if (!D3DFECheckChoice(&choice, fromModesMenu))
+        return 0;
+    *driver = choice.driver;
+    *fullScreen = choice.fullScreen;
+    *mode = choice.mode;
+    *buffering = choice.buffering;
+    *device = choice.device;
     return 1;
 }
 
@@ -355,9 +389,8 @@ void D3DFEShowGDI(void) {
     if (s.driverIndex >= 0 && s.driverIndex < s.driverCount &&
         !s.drivers[s.driverIndex].canRenderWindowed)
         D3DFEPaintPaused();
-    int internalChange = s.internalChange;
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     DrawMenuBar(s.window);
     RedrawWindow(s.window, NULL, NULL, RDW_FRAME);
-    s.internalChange = internalChange;
+    D3DFEEndInternalChange(outer);
 }

@@ -2,12 +2,16 @@
 // estimates, the window rectangle for a client size, and GDI over full screen.
 #pragma once
 
+#include "framework/shell_state.h"
+
 #include <windows.h>
 
 // 1 = accepted (the values hold the configuration to build), 0 = refused
 // (they are unchanged). Corrections are confirmed in OK/Cancel boxes.
 int D3DFECheckRenderingVariables(int *driver, int *fullScreen, int *mode, int *zBuffer,
                                  int *zFormat, int *buffering, int *device, int fromModesMenu);
+// D3DFECheckRenderingVariables on a choice record (its z-buffer flag and format stay).
+int D3DFECheckChoice(D3DFEChoice *choice, int fromModesMenu);
 // 1 when a window of this client size (and its z-buffer) fits the driver's free memory.
 int D3DFECheckWindowMemory(int driver, DWORD width, DWORD height, int zBuffer, DWORD zBits);
 // 1 when a full-screen mode with its buffers (and z-buffer) fits the given memory.

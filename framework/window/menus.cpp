@@ -4,6 +4,7 @@
 
 #include "framework/enumeration.h"
 #include "framework/kalvex.h"
+#include "framework/services.h"
 #include "framework/shell_state.h"
 #include "framework/window/fitting.h"
 
@@ -263,11 +264,10 @@ int D3DFEBuildMenus(void) {
 
     D3DFEAppendApplicationMenus();
 
-    int internalChange = s.internalChange;
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     SetMenu(s.window, s.menuBar);
     DrawMenuBar(s.window);
-    s.internalChange = internalChange;
+    D3DFEEndInternalChange(outer);
     return 1;
 }
 

@@ -4,7 +4,6 @@
 #include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
 #include "framework/window/fitting.h"
 
 // The client size kept within the window's limits.
@@ -65,19 +64,9 @@ void D3DFEHandleWM_SIZING(RECT *rect) {
     rect->bottom = rect->top + (LONG)(s.borderHeight + h - 1);
 }
 
-// A rebuild in WM_SIZE that fails ends the program.
-static void D3DFERebuildAfterSize(int driver, int fullScreen, int mode, int zBuffer, int buffering,
-                                  int device, int zFormat) {
-    ShellStateRecord &s = ShellState;
-    D3DFEReleaseAll();
-    if (D3DFEInitialiseDirect3D(driver, fullScreen, mode, zBuffer, buffering, device, zFormat))
-        return;
-    OutputDebugStringA(
-        "Kalvex *ERROR* : D3DFEInitialiseDirect3D() failed in D3DFEHandleWM_SIZE().\n");
-    MessageBoxA(s.window, "Failed to recreate Direct3D variables\n", s.caption,
-                MB_OK | MB_ICONERROR);
-    D3DFEShutDown();
-}
+// Logged, with a box, when a rebuild for a new size fails; the program then ends.
+#define D3DFE_SIZE_REBUILD_FAILED                                                                  \
+    "Kalvex *ERROR* : D3DFEInitialiseDirect3D() failed in D3DFEHandleWM_SIZE().\n"
 
 int D3DFEHandleWM_SIZE(LRESULT *result, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     ShellStateRecord &s = ShellState;
@@ -93,13 +82,10 @@ int D3DFEHandleWM_SIZE(LRESULT *result, HWND window, UINT message, WPARAM wParam
         // Only a changed desktop, a full screen or an 8-bit desktop needs a rebuild.
         if (s.displayChanged != 1 && s.fullScreen != 1 && s.screenBpp != 8)
             return 1;
-        int driver = s.driverIndex, fullScreen = s.fullScreen, mode = s.modeIndex;
-        int zBuffer = s.zBufferOn, zFormat = s.zFormatIndex, buffering = s.bufferingMode;
-        int device = s.deviceIndex;
-        if (!D3DFECheckRenderingVariables(&driver, &fullScreen, &mode, &zBuffer, &zFormat,
-                                          &buffering, &device, 0))
+        D3DFEChoice choice = D3DFECurrentChoice();
+        if (!D3DFECheckChoice(&choice, 0))
             return 1;
-        D3DFERebuildAfterSize(driver, fullScreen, mode, zBuffer, buffering, device, zFormat);
+        D3DFERebuild(&choice, D3DFE_SIZE_REBUILD_FAILED);
         return 1;
     }
     if (s.fullScreen)
@@ -114,7 +100,7 @@ int D3DFEHandleWM_SIZE(LRESULT *result, HWND window, UINT message, WPARAM wParam
     s.frameHeight = (DWORD)(rect.bottom - rect.top);
     // No check: WM_SIZING has already limited the size.
     s.renderingActive = 0;
-    D3DFERebuildAfterSize(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, s.bufferingMode,
-                          s.deviceIndex, s.zFormatIndex);
+    D3DFEChoice choice = D3DFECurrentChoice();
+    D3DFERebuild(&choice, D3DFE_SIZE_REBUILD_FAILED);
     return 1;
 }

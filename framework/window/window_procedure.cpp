@@ -5,7 +5,7 @@
 #include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "framework/window/commands.h"
 #include "framework/window/fitting.h"
 
@@ -20,9 +20,9 @@ static void D3DFESetMenuCooperativeLevel(DWORD flags) {
     ShellStateRecord &s = ShellState;
     if (s.drivers[s.driverIndex].canRenderWindowed || s.bufferingMode != 1 || !s.directDraw)
         return;
-    s.internalChange = 1;
+    int outer = D3DFEBeginInternalChange();
     HRESULT result = s.directDraw->SetCooperativeLevel(s.window, flags);
-    s.internalChange = 0;
+    D3DFEEndInternalChange(outer);
     if (FAILED(result))
         OutputDebugStringA(
             "Kalvex *WARNING* : SetCooperativeLevel() failed in D3DFEWindowProc()\n");
@@ -60,8 +60,7 @@ static void D3DFEHandleDisplayChange(WPARAM wParam, LPARAM lParam) {
         }
     }
     OutputDebugStringA("Kalvex : GDI Resolution has changed, recreating D3D\n");
-    D3DFEReconfigure(s.driverIndex, s.fullScreen, s.modeIndex, s.zBufferOn, s.zFormatIndex,
-                     s.bufferingMode, s.deviceIndex, 0);
+    D3DFEReconfigure(D3DFECurrentChoice(), 0);
 }
 
 // The proposed rectangle is replaced by the window's current one.

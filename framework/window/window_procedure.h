@@ -2,11 +2,10 @@
 // frame-rate timer.
 #pragma once
 
+#include "framework/services.h"
+
 #include <windows.h>
 
-// Frame-rate timer identifier and period.
-#define D3DFE_TIMER_ID 99
-#define D3DFE_TIMER_PERIOD 2000
 // Exit code of a run ended by AUTOKILL.
 #define D3DFE_AUTOKILL_EXIT_CODE 555
 

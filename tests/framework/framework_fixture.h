@@ -3,7 +3,7 @@
 #pragma once
 
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "platform/testing/test_api.h"
 #include "tests/framework/fake_application.h"
 

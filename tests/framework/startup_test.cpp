@@ -1,6 +1,8 @@
 // WinMain from start to end on machine profiles: the failure rows, a normal
 // run, the main loop's quit handling, and the small shut-down helpers.
+#include "framework/direct3d_setup.h"
 #include "framework/kalvex.h"
+#include "framework/startup.h"
 #include "framework/window/window_procedure.h"
 #include "tests/framework/framework_fixture.h"
 

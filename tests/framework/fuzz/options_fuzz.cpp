@@ -9,7 +9,7 @@
 // Deterministic for a given seed; the iteration count bounds its time.
 #include "framework/options.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
+#include "framework/services.h"
 #include "platform/testing/test_api.h"
 
 #include <cstdio>

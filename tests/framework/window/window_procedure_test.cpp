@@ -334,4 +334,38 @@ TEST_F(WindowProcedureTest, DeviceAndDriverChoicesRebuildOnThem) {
     D3DFEReleaseAll();
 }
 
+// A driver with as many devices as the tables hold: every device item works,
+// the sixth to the tenth as well as the first five.
+TEST_F(WindowProcedureTest, EveryDeviceOfAFullTableCanBeChosen) {
+    platform::MachineProfile machine = Machine();
+    platform::DriverProfile driver;
+    driver.name = "display";
+    driver.description = "display";
+    for (int i = 0; i < D3DFE_MAX_DEVICES; i++) {
+        platform::DeviceProfile device;
+        device.name = "RGB Emulation " + std::to_string(i);
+        device.description = device.name;
+        device.guid = IID_IDirect3DRGBDevice;
+        driver.devices.push_back(device);
+    }
+    driver.devicesGiven = true;
+    machine.drivers.push_back(driver);
+    Prepare(machine);
+    ShellStateRecord &s = ShellState;
+    ASSERT_EQ(s.deviceCount[0], D3DFE_MAX_DEVICES);
+    ASSERT_TRUE(Initialise());
+
+    int rebuilds = 0;
+    for (int device = D3DFE_MAX_DEVICES - 1; device >= 5; device--) {
+        SCOPED_TRACE(device);
+        Command(29820 + device);
+        EXPECT_EQ(s.deviceIndex, device);
+        EXPECT_EQ(Rebuilds(), ++rebuilds);
+        EXPECT_EQ(s.renderingActive, 1);
+        EXPECT_EQ(GetMenuState(s.menuBar, 29820 + device, MF_BYCOMMAND) & MF_CHECKED,
+                  (UINT)MF_CHECKED);
+    }
+    D3DFEReleaseAll();
+}
+
 } // namespace
