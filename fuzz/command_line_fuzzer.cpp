@@ -2,7 +2,6 @@
 // the framework's options for the application and then applied.
 #include "framework/options.h"
 #include "framework/shell_state.h"
-#include "framework/startup.h"
 #include "platform/testing/test_api.h"
 
 #include <cstdint>
