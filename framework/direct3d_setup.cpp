@@ -439,8 +439,13 @@ void D3DFEReleaseAll(void) {
     }
     D3DFERelease(s.backBuffer);
     D3DFERelease(s.primarySurface);
-    if (s.directDraw)
+    // Leaving full screen resizes the window; the size message it sends
+    // must not rebuild (and so release) the objects being released here.
+    if (s.directDraw) {
+        s.internalChange = 1;
         s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
+        s.internalChange = 0;
+    }
     D3DFERelease(s.direct3D);
     D3DFERelease(s.directDraw);
     D3DFEReleaseMenus();

@@ -39,7 +39,7 @@ platform::MachineProfile Machine(Input &input) {
         driver.zBufferMemory = (flags & 2) ? input.Pick(kMemory) : 0;
         if (flags & 4) {
             driver.modesGiven = true;
-            static const DisplayModeProfile kModes[] = {
+            static const platform::DisplayModeProfile kModes[] = {
                 {640, 480, 16},  {640, 480, 32},       {800, 600, 16}, {320, 240, 16},
                 {1024, 768, 32}, {100000, 100000, 16}, {640, 480, 8},  {0, 0, 16}};
             for (int m = input.Byte() % 4; m >= 0; --m)

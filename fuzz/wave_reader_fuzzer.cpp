@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string.h>
 #include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -26,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     WAVEFORMATEX *format = nullptr;
     void *samples = nullptr;
     if (DSReadWave("FUZZ", &length, &format, &samples)) {
-        if (length > size || (length > 0 && !std::memmem(input.data(), input.size(), samples,
-                                                         std::min<size_t>(length, 16))))
+        if (length > size || (length > 0 && !memmem(input.data(), input.size(), samples,
+                                                    std::min<size_t>(length, 16))))
             std::abort();
         std::free(format);
         std::free(samples);
