@@ -442,9 +442,9 @@ void D3DFEReleaseAll(void) {
     // Leaving full screen resizes the window; the size message it sends
     // must not rebuild (and so release) the objects being released here.
     if (s.directDraw) {
-        s.internalChange = 1;
+        int outer = D3DFEBeginInternalChange();
         s.directDraw->SetCooperativeLevel(s.window, DDSCL_NORMAL);
-        s.internalChange = 0;
+        D3DFEEndInternalChange(outer);
     }
     D3DFERelease(s.direct3D);
     D3DFERelease(s.directDraw);
