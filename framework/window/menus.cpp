@@ -279,76 +279,131 @@ static void D3DFEEnable(UINT id, BOOL enabled) {
     EnableMenuItem(ShellState.menuBar, id, MF_BYCOMMAND | (enabled ? MF_ENABLED : MF_GRAYED));
 }
 
-// Grays what the video memory of the current driver cannot hold.
-static void D3DFEGrayByMemory(void) {
-    ShellStateRecord &s = ShellState;
-    const DriverInfo &driver = s.drivers[s.driverIndex];
-    const DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
-    DWORD W, H, B, N, M;
+// The frame the current configuration draws into and the video memory it
+// is measured against: in full screen the mode's chain of buffers against
+// all of the driver's memory, in a window one surface of the desktop's depth
+// against the memory still free.
+struct D3DFEFrameInUse {
+    DWORD width;
+    DWORD height;
+    DWORD bitsPerPixel;
+    DWORD buffers;
+    DWORD memory;
+};
+
+static D3DFEFrameInUse D3DFECurrentFrame(const DriverInfo &driver) {
+    const ShellStateRecord &s = ShellState;
+    D3DFEFrameInUse frame;
     if (s.fullScreen) {
         const DisplayMode &mode = s.modes[s.driverIndex][s.modeIndex];
-        W = mode.width;
-        H = mode.height;
-        B = mode.bpp;
-        N = (DWORD)s.bufferingMode;
-        M = driver.totalVideoMemory;
+        frame.width = mode.width;
+        frame.height = mode.height;
+        frame.bitsPerPixel = mode.bpp;
+        frame.buffers = (DWORD)s.bufferingMode;
+        frame.memory = driver.totalVideoMemory;
     } else {
-        W = s.windowWidth;
-        H = s.windowHeight;
-        B = s.screenBpp;
-        N = 1;
-        M = driver.freeFrameBufferMemory;
+        frame.width = s.windowWidth;
+        frame.height = s.windowHeight;
+        frame.bitsPerPixel = s.screenBpp;
+        frame.buffers = 1;
+        frame.memory = driver.freeFrameBufferMemory;
     }
-    DWORD frame = N * B * H * W / 8;
-    BOOL shared = driver.sharedVideoMemory;
-    // Whether a z-buffer of this depth does not fit beside the frame.
+    return frame;
+}
+
+// The bytes of width x height pixels of `bits` bits each (for a chain of
+// buffers, all its buffers' bits together), in DWORD arithmetic.
+static DWORD D3DFESurfaceBytes(DWORD width, DWORD height, DWORD bits) {
+    return width * height * bits / 8;
+}
+
+// The z-buffer formats of the device that the menu lists.
+static int D3DFEListedZFormats(const DeviceInfo &device) {
+    return device.zFormatCount < D3DFE_MAX_ZFORMATS ? device.zFormatCount : D3DFE_MAX_ZFORMATS;
+}
+
+// The depth of the chosen z-buffer format; 0 when none is chosen.
+static DWORD D3DFEChosenZBits(const DeviceInfo &device) {
+    const ShellStateRecord &s = ShellState;
+    if (s.zFormatIndex < 0 || s.zFormatIndex >= D3DFEListedZFormats(device))
+        return 0;
+    return device.zFormats[s.zFormatIndex].dwZBufferBitDepth;
+}
+
+// Grays the z-buffer command (while the z-buffer is off) or the z-buffer
+// formats (while it is on) whose buffer does not fit beside the frame.
+static void D3DFEGrayZBuffersByMemory(const DriverInfo &driver, const DeviceInfo &device,
+                                      const D3DFEFrameInUse &frame) {
+    const ShellStateRecord &s = ShellState;
+    DWORD frameBytes =
+        D3DFESurfaceBytes(frame.width, frame.height, frame.buffers * frame.bitsPerPixel);
     auto zTooLarge = [&](DWORD zBits) {
-        DWORD z = zBits * H * W / 8;
-        return shared ? z + frame > M : z > driver.freeZBufferMemory;
+        DWORD zBytes = D3DFESurfaceBytes(frame.width, frame.height, zBits);
+        return driver.sharedVideoMemory ? zBytes + frameBytes > frame.memory
+                                        : zBytes > driver.freeZBufferMemory;
     };
-    int zCount =
-        device.zFormatCount < D3DFE_MAX_ZFORMATS ? device.zFormatCount : D3DFE_MAX_ZFORMATS;
+    int zFormatCount = D3DFEListedZFormats(device);
     if (!s.zBufferOn) {
-        if (zCount > 0 && zTooLarge(device.zFormats[0].dwZBufferBitDepth))
+        if (zFormatCount > 0 && zTooLarge(device.zFormats[0].dwZBufferBitDepth))
             D3DFEEnable(D3DFE_CMD_ZBUFFER, FALSE);
-    } else {
-        for (int i = 0; i < zCount; i++) {
-            const DDPIXELFORMAT &format = device.zFormats[i];
-            if (format.dwStencilBitDepth != 0 && !(s.preferences & D3DFE_STENCIL))
-                continue;
-            if (zTooLarge(format.dwZBufferBitDepth))
-                D3DFEEnable(D3DFE_CMD_ZFORMAT_BASE + i, FALSE);
-        }
+        return;
     }
-    DWORD Zc = (s.zFormatIndex >= 0 && s.zFormatIndex < zCount)
-                   ? device.zFormats[s.zFormatIndex].dwZBufferBitDepth
-                   : 0;
-    if (s.fullScreen) {
-        DWORD available = M;
-        if (s.zBufferOn && shared) {
-            DWORD z = Zc * H * W / 8;
-            available = z > M ? 0 : M - z;
-        }
-        if (B * H * W * 2 / 8 > available)
-            D3DFEEnable(D3DFE_CMD_BUFFERING_BASE + 2, FALSE);
-        if (B * H * W * 3 / 8 > available)
-            D3DFEEnable(D3DFE_CMD_BUFFERING_BASE + 3, FALSE);
+    for (int i = 0; i < zFormatCount; i++) {
+        const DDPIXELFORMAT &format = device.zFormats[i];
+        if (format.dwStencilBitDepth != 0 && !(s.preferences & D3DFE_STENCIL))
+            continue;
+        if (zTooLarge(format.dwZBufferBitDepth))
+            D3DFEEnable(D3DFE_CMD_ZFORMAT_BASE + i, FALSE);
     }
-    DWORD T = driver.totalVideoMemory;
-    DWORD n = (DWORD)s.bufferingMode;
+}
+
+// Grays double and triple buffering of the full-screen mode where that many
+// buffers do not fit (beside the z-buffer when both share the memory).
+static void D3DFEGrayBufferingByMemory(const DriverInfo &driver, const D3DFEFrameInUse &frame,
+                                       DWORD zBits) {
+    DWORD available = frame.memory;
+    if (ShellState.zBufferOn && driver.sharedVideoMemory) {
+        DWORD zBytes = D3DFESurfaceBytes(frame.width, frame.height, zBits);
+        available = zBytes > frame.memory ? 0 : frame.memory - zBytes;
+    }
+    for (DWORD buffers = 2; buffers <= 3; buffers++) {
+        if (D3DFESurfaceBytes(frame.width, frame.height, buffers * frame.bitsPerPixel) > available)
+            D3DFEEnable(D3DFE_CMD_BUFFERING_BASE + buffers, FALSE);
+    }
+}
+
+// Grays the display modes whose memory cannot hold the current number of
+// buffers and, while the z-buffer is on, one of the chosen depth.
+static void D3DFEGrayModesByMemory(const DriverInfo &driver, DWORD zBits) {
+    const ShellStateRecord &s = ShellState;
+    DWORD buffers = (DWORD)s.bufferingMode;
     for (int k = 0; k < s.modeCount[s.driverIndex]; k++) {
         const DisplayMode &mode = s.modes[s.driverIndex][k];
-        DWORD w = mode.width, h = mode.height, b = mode.bpp;
+        DWORD frameBytes = D3DFESurfaceBytes(mode.width, mode.height, buffers * mode.bpp);
+        DWORD zBytes = D3DFESurfaceBytes(mode.width, mode.height, zBits);
         BOOL tooLarge;
-        if (s.zBufferOn && shared)
-            tooLarge = w * Zc * h / 8 + w * b * h * n / 8 > T;
+        if (s.zBufferOn && driver.sharedVideoMemory)
+            tooLarge = zBytes + frameBytes > driver.totalVideoMemory;
         else if (s.zBufferOn)
-            tooLarge = b * w * h * n / 8 > T || Zc * w * h / 8 > driver.freeZBufferMemory;
+            tooLarge = frameBytes > driver.totalVideoMemory || zBytes > driver.freeZBufferMemory;
         else
-            tooLarge = h * b * w * n / 8 > T;
+            tooLarge = frameBytes > driver.totalVideoMemory;
         if (tooLarge)
             D3DFEEnable(D3DFE_CMD_MODE_BASE + k, FALSE);
     }
+}
+
+// Grays what the video memory of the current driver cannot hold.
+static void D3DFEGrayByMemory(void) {
+    const ShellStateRecord &s = ShellState;
+    const DriverInfo &driver = s.drivers[s.driverIndex];
+    const DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
+    D3DFEFrameInUse frame = D3DFECurrentFrame(driver);
+    D3DFEGrayZBuffersByMemory(driver, device, frame);
+    DWORD zBits = D3DFEChosenZBits(device);
+    if (s.fullScreen)
+        D3DFEGrayBufferingByMemory(driver, frame, zBits);
+    D3DFEGrayModesByMemory(driver, zBits);
 }
 
 void D3DFEUpdateMenus(void) {

@@ -135,7 +135,7 @@ struct Lanes {
     }
 };
 
-#include "platform/d3d/raster/fused_span.h"
+#include "platform/d3d/raster/fused_span_body.inc"
 
 bool IsDiffuse(DWORD arg) {
     // The current colour of stage 0 is the diffuse colour.

@@ -22,7 +22,7 @@ namespace platform::d3d::raster {
 #ifdef BOBLING_WIDE_SHADERS
 namespace {
 
-#include "platform/d3d/raster/plane_starts_avx.h"
+#include "platform/d3d/raster/plane_starts_avx.inc"
 
 struct Lanes {
     static constexpr int kCount = 8;
@@ -80,7 +80,7 @@ struct Lanes {
     static F LowWordsToFloats(I words) {
         return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(words, _mm256_setzero_si256()));
     }
-    // As the four-lane build's, four planes at once (plane_starts_avx.h).
+    // As the four-lane build's, four planes at once (plane_starts_avx.inc).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
                             double down, float *out) {
         FourPlaneStarts(at0, dx, dy, across, down, out);
@@ -131,7 +131,7 @@ struct Lanes {
     }
 };
 
-#include "platform/d3d/raster/fused_span.h"
+#include "platform/d3d/raster/fused_span_body.inc"
 
 } // namespace
 

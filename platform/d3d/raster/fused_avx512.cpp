@@ -27,7 +27,7 @@ namespace platform::d3d::raster {
 #ifdef BOBLING_SIXTEEN_LANES
 namespace {
 
-#include "platform/d3d/raster/plane_starts_avx.h"
+#include "platform/d3d/raster/plane_starts_avx.inc"
 
 struct Lanes {
     static constexpr int kCount = 16;
@@ -92,7 +92,7 @@ struct Lanes {
     static F LowWordsToFloats(I words) {
         return _mm512_cvtepi32_ps(_mm512_unpacklo_epi16(words, _mm512_setzero_si512()));
     }
-    // As the four-lane build's, four planes at once (plane_starts_avx.h).
+    // As the four-lane build's, four planes at once (plane_starts_avx.inc).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
                             double down, float *out) {
         FourPlaneStarts(at0, dx, dy, across, down, out);
@@ -155,7 +155,7 @@ struct Lanes {
     }
 };
 
-#include "platform/d3d/raster/fused_span.h"
+#include "platform/d3d/raster/fused_span_body.inc"
 
 } // namespace
 
