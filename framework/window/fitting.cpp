@@ -39,8 +39,7 @@ DWORD D3DFEBitDepthFlag(DWORD bits) {
     }
 }
 
-// The depth of z-buffer format f of a driver's device; 0 when there is no such format.
-static DWORD D3DFEZBitDepth(int driver, int device, int format) {
+DWORD D3DFEZBitDepth(int driver, int device, int format) {
     const ShellStateRecord &s = ShellState;
     if (driver < 0 || driver >= D3DFE_MAX_DRIVERS || device < 0 || device >= D3DFE_MAX_DEVICES)
         return 0;

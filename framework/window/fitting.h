@@ -23,3 +23,5 @@ void D3DFEComputeWindowRect(void);
 void D3DFEShowGDI(void);
 // The DDBD_ flag of a bit depth; 0 for depths without one.
 DWORD D3DFEBitDepthFlag(DWORD bits);
+// The depth of z-buffer format `format` of a driver's device; 0 when there is no such format.
+DWORD D3DFEZBitDepth(int driver, int device, int format);

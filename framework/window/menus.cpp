@@ -322,14 +322,6 @@ static int D3DFEListedZFormats(const DeviceInfo &device) {
     return device.zFormatCount < D3DFE_MAX_ZFORMATS ? device.zFormatCount : D3DFE_MAX_ZFORMATS;
 }
 
-// The depth of the chosen z-buffer format; 0 when none is chosen.
-static DWORD D3DFEChosenZBits(const DeviceInfo &device) {
-    const ShellStateRecord &s = ShellState;
-    if (s.zFormatIndex < 0 || s.zFormatIndex >= D3DFEListedZFormats(device))
-        return 0;
-    return device.zFormats[s.zFormatIndex].dwZBufferBitDepth;
-}
-
 // Grays the z-buffer command (while the z-buffer is off) or the z-buffer
 // formats (while it is on) whose buffer does not fit beside the frame.
 static void D3DFEGrayZBuffersByMemory(const DriverInfo &driver, const DeviceInfo &device,
@@ -400,7 +392,7 @@ static void D3DFEGrayByMemory(void) {
     const DeviceInfo &device = s.devices[s.driverIndex][s.deviceIndex];
     D3DFEFrameInUse frame = D3DFECurrentFrame(driver);
     D3DFEGrayZBuffersByMemory(driver, device, frame);
-    DWORD zBits = D3DFEChosenZBits(device);
+    DWORD zBits = D3DFEZBitDepth(s.driverIndex, s.deviceIndex, s.zFormatIndex);
     if (s.fullScreen)
         D3DFEGrayBufferingByMemory(driver, frame, zBits);
     D3DFEGrayModesByMemory(driver, zBits);
