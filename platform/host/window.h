@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/host.h"
+#include "platform/host/window_manager.h"
 
 #include <cstdint>
 #include <string>
@@ -11,14 +12,17 @@
 
 namespace platform::host {
 
-// Position of the window's top-left corner on the desktop, client size, and
-// the height of the menu-bar strip above the client area (0 without a menu).
+// Position of the SDL window's top-left corner (the menu-bar strip, else the
+// client area) on the desktop, client size, the height of the menu-bar strip
+// above the client area (0 without a menu), and the window manager's frame
+// around it all (none for an undecorated window).
 struct WindowGeometry {
     int x = 0;
     int y = 0;
     int clientWidth = 0;
     int clientHeight = 0;
     int menuHeight = 0;
+    FrameExtents frame;
 };
 
 bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,

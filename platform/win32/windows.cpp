@@ -103,10 +103,24 @@ int MenuHeightOf(const Window &window) {
     return window.menu ? kMenuBarHeight : 0;
 }
 
+host::FrameExtents FrameOf(const Window &window) {
+    int width = 0, height = 0;
+    if ((window.style & WS_CAPTION) != WS_CAPTION ||
+        platform::host::EmulatedModeOf(window.handle, &width, &height))
+        return {};
+    return host::DecorationExtents();
+}
+
 host::WindowGeometry GeometryOf(const Window &window) {
     int menuHeight = MenuHeightOf(window);
-    return host::WindowGeometry{window.rect.left, window.rect.top, RectWidth(window.rect),
-                                std::max(RectHeight(window.rect) - menuHeight, 0), menuHeight};
+    host::FrameExtents frame = FrameOf(window);
+    return host::WindowGeometry{
+        window.rect.left + frame.left,
+        window.rect.top + frame.top,
+        std::max(RectWidth(window.rect) - frame.left - frame.right, 0),
+        std::max(RectHeight(window.rect) - frame.top - frame.bottom - menuHeight, 0),
+        menuHeight,
+        frame};
 }
 
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -425,16 +439,25 @@ BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point) {
     int width = 0, height = 0;
     if (platform::host::EmulatedModeOf(handle, &width, &height))
         return TRUE;
-    point->x += window->rect.left;
-    point->y += window->rect.top + MenuHeightOf(*window);
+    platform::host::WindowGeometry geometry = GeometryOf(*window);
+    point->x += geometry.x;
+    point->y += geometry.y + geometry.menuHeight;
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD, BOOL menu) {
+// The frame is the one the window manager gives a window with a caption.
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     if (!rect)
         return FALSE;
     if (menu)
         rect->top -= kMenuBarHeight;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        platform::host::FrameExtents frame = platform::host::DecorationExtents();
+        rect->left -= frame.left;
+        rect->top -= frame.top;
+        rect->right += frame.right;
+        rect->bottom += frame.bottom;
+    }
     return TRUE;
 }
 
