@@ -243,6 +243,16 @@ void SetHostWindowResizable(HWND window, bool resizable) {
         host->SetResizable(resizable);
 }
 
+void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWidth,
+                             int maxHeight) {
+    HostWindow *host = Find(window);
+    if (!host)
+        return;
+    SDL_SetWindowMinimumSize(host->Sdl(), std::max(minWidth, 1), std::max(minHeight, 1));
+    SDL_SetWindowMaximumSize(host->Sdl(), std::max(maxWidth, minWidth),
+                             std::max(maxHeight, minHeight));
+}
+
 bool HostWindowResizable(HWND window) {
     HostWindow *host = Find(window);
     return host && host->Resizable();
@@ -320,9 +330,16 @@ void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays) {
         host->SetOverlays(std::move(overlays));
 }
 
+uint64_t g_presentations = 0;
+
 void PresentWindow(HWND window) {
+    ++g_presentations;
     if (HostWindow *host = Find(window))
         host->Present();
+}
+
+uint64_t PresentationCount() {
+    return g_presentations;
 }
 
 void ConfineMouse(const RECT *desktopRect) {

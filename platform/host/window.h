@@ -34,6 +34,9 @@ void ShowHostWindow(HWND window, bool show);
 void SetHostWindowTitle(HWND window, const std::string &title);
 void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width, int height);
 void SetHostWindowResizable(HWND window, bool resizable);
+// The sizes the window manager may give the SDL window (strip and client):
+// it refuses to make the window smaller or larger, maximising included.
+void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 bool HostWindowResizable(HWND window);
 // Moves and sizes the SDL window; the client pixels keep their top-left
 // content and new parts are black.

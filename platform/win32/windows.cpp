@@ -73,6 +73,40 @@ void ShowClassIcon(const WindowClass &windowClass) {
             host::SetHostWindowIcon(window.handle, argb, width, height);
 }
 
+// The largest window the size limits are asked about.
+constexpr int kLargestProposal = 32767;
+
+// The size a program makes of a proposed frame size in WM_SIZING.
+SIZE SizeTheProgramAllows(HWND handle, const RECT &outer, int width, int height) {
+    RECT proposed{outer.left, outer.top, outer.left + width, outer.top + height};
+    SendMessageA(handle, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
+    return SIZE{std::max<LONG>(proposed.right - proposed.left, 0),
+                std::max<LONG>(proposed.bottom - proposed.top, 0)};
+}
+
+// The window manager learns the limits the program sets on a dragged size
+// (asked with the smallest and the largest proposal), so that it refuses a
+// size outside them instead of showing it unpainted; maximising included.
+void TellSizeLimits(HWND handle) {
+    Window *window = FindWindowRecord(handle);
+    int width = 0, height = 0;
+    if (!window || !(window->style & WS_THICKFRAME) ||
+        platform::host::EmulatedModeOf(handle, &width, &height))
+        return;
+    RECT outer = window->rect;
+    SIZE smallest = SizeTheProgramAllows(handle, outer, 1, 1);
+    SIZE largest = SizeTheProgramAllows(handle, outer, kLargestProposal, kLargestProposal);
+    window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    host::FrameExtents frame = FrameOf(*window);
+    int aroundWidth = frame.left + frame.right;
+    int aroundHeight = frame.top + frame.bottom;
+    platform::host::SetHostWindowSizeLimits(handle, smallest.cx - aroundWidth,
+                                            smallest.cy - aroundHeight, largest.cx - aroundWidth,
+                                            largest.cy - aroundHeight);
+}
+
 void SendSizeAndMove(HWND handle, bool sized, bool moved) {
     if (sized)
         SendMessageA(handle, WM_SIZE, SIZE_RESTORED, ClientSizeParam(handle));
@@ -293,6 +327,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     if (!wasVisible) {
         window->visible = true;
         window->needsPaint = true;
+        TellSizeLimits(handle);
         platform::host::ShowHostWindow(handle, true);
         SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
         // Showing a window of an inactive program activates it.
@@ -365,8 +400,10 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value) {
     DWORD &field = index == GWL_STYLE ? window->style : window->exStyle;
     LONG previous = static_cast<LONG>(field);
     field = static_cast<DWORD>(value);
-    if (index == GWL_STYLE)
+    if (index == GWL_STYLE) {
         platform::host::SetHostWindowResizable(handle, (field & WS_THICKFRAME) != 0);
+        TellSizeLimits(handle);
+    }
     return previous;
 }
 
