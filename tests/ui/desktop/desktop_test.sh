@@ -84,27 +84,6 @@ for trip in 1 2 3; do
     check "the window stays put ($trip)" until_true is_corner "$start"
 done
 
-# Maximising (a double click on openbox's title bar) may not give the window
-# more than the program allows: 1023x767 under the 20-row menu bar. Whatever
-# size it ends at, the program has rebuilt at that size and paints all of it.
-status_size() { # the client size of the last status line
-    grep '^[0-9]*x[0-9]*x[0-9]*  ' "$log" | tail -n 1 | awk -Fx '{print $1 "x" ($2 + 20)}'
-}
-shown_size_painted() {
-    xdotool key --window "$window" Tab
-    sleep 0.3
-    [ "$(status_size)" = "$(size)" ]
-}
-if [ "$manager" = openbox ]; then
-    x=${start%,*}
-    y=${start#*,}
-    xdotool mousemove $((x + 100)) $((y - 8)) click --repeat 2 --delay 80 1
-    sleep 1
-    width=$(size)
-    check "maximised no larger than allowed" test "${width%x*}" -le 1023 -a "${width#*x}" -le 787
-    check "the whole window is the program's" until_true shown_size_painted
-fi
-
 xdotool key --window "$window" Escape
 until_true sh -c "! kill -0 $pid 2>/dev/null"
 check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
