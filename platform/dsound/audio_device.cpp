@@ -1,5 +1,7 @@
 #include "platform/dsound/audio_device.h"
 
+#include <windows.h>
+
 #include <dlfcn.h>
 
 #include <cstdlib>
@@ -32,6 +34,16 @@ bool HasDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
+// Without a device the program runs silently, as on a machine without a
+// sound card; the user is told once why there is no sound.
+std::unique_ptr<AudioDevice> SoundIsOff() {
+    static bool told = false;
+    if (!told)
+        OutputDebugStringA("bobling: no sound device could be opened: sound is off\n");
+    told = true;
+    return nullptr;
+}
+
 } // namespace
 
 std::unique_ptr<AudioDevice> AudioDevice::Open() {
@@ -40,7 +52,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
     if (!HasDisplay())
         SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
-        return nullptr;
+        return SoundIsOff();
     std::unique_ptr<AudioDevice> device(new AudioDevice);
     SDL_AudioSpec wanted = {};
     wanted.freq = 44100;
@@ -54,7 +66,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
         SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, SDL_AUDIO_ALLOW_FREQUENCY_CHANGE);
     if (device->id_ == 0) {
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return nullptr;
+        return SoundIsOff();
     }
     device->rate_ = uint32_t(obtained.freq);
     device->channels_ = obtained.channels;

@@ -4,6 +4,8 @@
 
 #include <SDL.h>
 
+#include <vector>
+
 namespace platform::host {
 namespace {
 
@@ -199,6 +201,36 @@ void PushDesktopChanged() {
     SDL_Event sdl{};
     sdl.type = DesktopChangedEventType();
     SDL_PushEvent(&sdl);
+}
+
+// SDL takes the event it waited for out of the queue: it is put back in
+// front of the others.
+void WaitForEvent(int milliseconds) {
+    SDL_Event first;
+    if (!EnsureVideo() || !SDL_WaitEventTimeout(&first, milliseconds))
+        return;
+    std::vector<SDL_Event> waiting(1, first);
+    SDL_Event next;
+    while (SDL_PeepEvents(&next, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1)
+        waiting.push_back(next);
+    SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_ADDEVENT, 0, 0);
+}
+
+void DiscardFocusEvents(HWND window) {
+    if (!SDL_WasInit(SDL_INIT_EVENTS))
+        return;
+    SDL_PumpEvents();
+    std::vector<SDL_Event> kept;
+    SDL_Event sdl;
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
+        bool focus = sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                     sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+        if (!focus || WindowOfSdlId(sdl.window.windowID) != window)
+            kept.push_back(sdl);
+    }
+    // Back in their order (window events among themselves).
+    if (!kept.empty())
+        SDL_PeepEvents(kept.data(), static_cast<int>(kept.size()), SDL_ADDEVENT, 0, 0);
 }
 
 void DiscardEvents() {

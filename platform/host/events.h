@@ -51,6 +51,12 @@ void PushDesktopChanged();
 // A mouse event at x, y in SDL window coordinates (button for Down and Up).
 void PushMouseEvent(HWND window, EventKind kind, int x, int y, int button = 1);
 
+// Waits until an event is waiting or the time is up (the event stays).
+void WaitForEvent(int milliseconds);
+
+// Drops the focus changes waiting for the window (those a message box caused).
+void DiscardFocusEvents(HWND window);
+
 // Drops every waiting SDL event.
 void DiscardEvents();
 

@@ -47,6 +47,8 @@ void ClearEmulatedMode(HWND window);
 
 // Shows the window's client pixels (under its menu bar) on screen now.
 void PresentWindow(HWND window);
+// How many pictures have been shown so far (any window).
+uint64_t PresentationCount();
 
 // Waits for the display's next refresh; returns at once without a display or
 // when vblank_mode=0 is set.

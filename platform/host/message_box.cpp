@@ -1,4 +1,5 @@
 #include "platform/host/message_box.h"
+#include "platform/host/events.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
 
@@ -29,6 +30,12 @@ bool ShowMessageBox(HWND owner, const std::string &caption, const std::string &t
     int chosen = -1;
     if (SDL_ShowMessageBox(&box, &chosen) != 0)
         return false;
+    // The box was the owner's: the focus it took was never the program's
+    // loss, and closing it gives the owner the focus back.
+    if (box.window) {
+        DiscardFocusEvents(owner);
+        SDL_RaiseWindow(box.window);
+    }
     // Closing the box without a button answers like Escape.
     if (chosen < 0)
         for (const BoxButton &button : buttons)

@@ -31,15 +31,33 @@ bool StartVideo() {
     // offscreen and on Xvfb. Drivers without a framebuffer of their own still
     // get SDL's renderer-backed surface.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0) {
-        // Characters come from the keys (TranslateMessage), not from an
-        // input method.
-        SDL_StopTextInput();
-        return true;
-    }
-    // A display that is named but cannot be reached: run as without one.
-    SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    return SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) == 0;
+    // A display that is named but cannot be reached is an error: the
+    // offscreen driver is only for a machine without one.
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+        return false;
+    // Characters come from the keys (TranslateMessage), not from an input
+    // method.
+    SDL_StopTextInput();
+    return true;
+}
+
+bool Named(const char *variable) {
+    const char *value = SDL_getenv(variable);
+    return value && *value;
+}
+
+// The driver for the display the environment names, so that SDL does not go
+// on to try others (whose libraries write to stderr when they find nothing);
+// the offscreen driver when none is named. SDL_VIDEODRIVER still wins.
+void ChooseVideoDriver() {
+    if (Named("SDL_VIDEODRIVER"))
+        return;
+    if (Named("DISPLAY"))
+        SDL_setenv("SDL_VIDEODRIVER", "x11", 1);
+    else if (Named("WAYLAND_DISPLAY"))
+        SDL_setenv("SDL_VIDEODRIVER", "wayland", 1);
+    else
+        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
 }
 
 } // namespace
@@ -66,8 +84,7 @@ bool EnsureVideo() {
     if (SDL_WasInit(SDL_INIT_VIDEO))
         return true;
     VerticalBlankDisabled();
-    if (!SDL_getenv("SDL_VIDEODRIVER") && !SDL_getenv("DISPLAY") && !SDL_getenv("WAYLAND_DISPLAY"))
-        SDL_setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    ChooseVideoDriver();
     return StartVideo();
 }
 

@@ -87,7 +87,7 @@ public:
         client_.Resize(geometry.clientWidth, geometry.clientHeight);
         SDL_SetWindowSize(Sdl(), std::max(geometry.clientWidth, 1),
                           std::max(geometry.clientHeight + geometry.menuHeight, 1));
-        SDL_SetWindowPosition(Sdl(), geometry.x, geometry.y);
+        PlaceFrame();
     }
 
     void SetEmulatedMode(int width, int height) {
@@ -144,6 +144,18 @@ public:
     }
 
 private:
+    // The window manager places a window by its frame's corner (north-west
+    // gravity). SDL allows for the frame it knows of, which is none on a
+    // new window and again for a while after leaving full screen: the rest
+    // is allowed for here.
+    void PlaceFrame() {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        if (SDL_GetWindowBordersSize(Sdl(), &top, &left, &bottom, &right) != 0)
+            top = left = 0;
+        SDL_SetWindowPosition(Sdl(), geometry_.x - (geometry_.frame.left - left),
+                              geometry_.y - (geometry_.frame.top - top));
+    }
+
     WindowLayers Layers() {
         WindowLayers layers;
         layers.client = client_.View();
@@ -184,8 +196,10 @@ bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometr
         !EnsureVideo() || Find(window))
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
+    // A new window is placed by its frame's corner.
     SDL_Window *sdl =
-        SDL_CreateWindow(title.c_str(), geometry.x, geometry.y, std::max(geometry.clientWidth, 1),
+        SDL_CreateWindow(title.c_str(), geometry.x - geometry.frame.left,
+                         geometry.y - geometry.frame.top, std::max(geometry.clientWidth, 1),
                          std::max(geometry.clientHeight + geometry.menuHeight, 1), flags);
     if (!sdl)
         return false;
@@ -232,6 +246,16 @@ void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width
 void SetHostWindowResizable(HWND window, bool resizable) {
     if (HostWindow *host = Find(window))
         host->SetResizable(resizable);
+}
+
+void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWidth,
+                             int maxHeight) {
+    HostWindow *host = Find(window);
+    if (!host)
+        return;
+    SDL_SetWindowMinimumSize(host->Sdl(), std::max(minWidth, 1), std::max(minHeight, 1));
+    SDL_SetWindowMaximumSize(host->Sdl(), std::max(maxWidth, minWidth),
+                             std::max(maxHeight, minHeight));
 }
 
 bool HostWindowResizable(HWND window) {
@@ -313,9 +337,16 @@ void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays) {
         host->SetOverlays(std::move(overlays));
 }
 
+uint64_t g_presentations = 0;
+
 void PresentWindow(HWND window) {
+    ++g_presentations;
     if (HostWindow *host = Find(window))
         host->Present();
+}
+
+uint64_t PresentationCount() {
+    return g_presentations;
 }
 
 void ConfineMouse(const RECT *desktopRect) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/host/host.h"
+#include "platform/host/window_manager.h"
 
 #include <cstdint>
 #include <string>
@@ -11,14 +12,17 @@
 
 namespace platform::host {
 
-// Position of the window's top-left corner on the desktop, client size, and
-// the height of the menu-bar strip above the client area (0 without a menu).
+// Position of the SDL window's top-left corner (the menu-bar strip, else the
+// client area) on the desktop, client size, the height of the menu-bar strip
+// above the client area (0 without a menu), and the window manager's frame
+// around it all (none for an undecorated window).
 struct WindowGeometry {
     int x = 0;
     int y = 0;
     int clientWidth = 0;
     int clientHeight = 0;
     int menuHeight = 0;
+    FrameExtents frame;
 };
 
 // The largest side a window may have: its pixels are held in memory twice
@@ -35,6 +39,9 @@ void ShowHostWindow(HWND window, bool show);
 void SetHostWindowTitle(HWND window, const std::string &title);
 void SetHostWindowIcon(HWND window, const std::vector<uint32_t> &argb, int width, int height);
 void SetHostWindowResizable(HWND window, bool resizable);
+// The sizes the window manager may give the SDL window (strip and client):
+// it refuses to make the window smaller or larger, maximising included.
+void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight);
 bool HostWindowResizable(HWND window);
 // Moves and sizes the SDL window; the client pixels keep their top-left
 // content and new parts are black. A size that does not fit is ignored.

@@ -2,6 +2,7 @@
 #include "platform/host/events.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
+#include "platform/host/window_manager.h"
 #include "platform/win32/clock.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/host_messages.h"
@@ -19,6 +20,7 @@ static_assert(unsigned{kShift} == unsigned{host::kModShift} &&
 
 void Reset() {
     host::UseOffscreenVideo();
+    host::SetDecorationExtentsForTesting({});
     InstallProfile(MachineProfile{});
     win32::ResetWindows();
     win32::ResetAccelerators();
@@ -59,6 +61,10 @@ const std::string &DebugOutput() {
 }
 void ClearDebugOutput() {
     win32::CapturedDebugOutput().clear();
+}
+
+void UseWindowFrame(int left, int top, int right, int bottom) {
+    host::SetDecorationExtentsForTesting(host::FrameExtents{left, top, right, bottom});
 }
 
 void UserResizeWindow(HWND window, int width, int height) {

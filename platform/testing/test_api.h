@@ -40,8 +40,9 @@ void ClearDebugOutput();
 // Acting as the user. Each action goes through the same host-event path as
 // a real user's and reaches the program at its next PeekMessageA.
 enum KeyModifier : unsigned { kShift = 1, kControl = 2, kAlt = 4 };
-// Drags the window's frame to a new outer size (client plus menu bar).
+// Drags the window to a new size inside its frame (client plus menu bar).
 void UserResizeWindow(HWND window, int width, int height);
+// Moves the window: x, y is where the part inside the frame now starts.
 void UserMoveWindow(HWND window, int x, int y);
 void UserCloseWindow(HWND window);
 void UserMinimizeWindow(HWND window);
@@ -51,6 +52,9 @@ void UserPressKey(HWND window, int virtualKey, unsigned modifiers = 0);
 void UserFocusWindow(HWND window, bool focused);
 // The desktop's display mode changes to width x height x bpp.
 void ChangeDesktop(int width, int height, int bpp);
+// A window manager puts a frame of these widths around every window with a
+// caption (Reset: no window manager, no frame).
+void UseWindowFrame(int left, int top, int right, int bottom);
 
 // What the user sees of the machine.
 bool WindowVisible(HWND window);

@@ -1,5 +1,6 @@
 // DefWindowProcA: the defaults the system gives the messages a program does
 // not handle itself.
+#include "platform/win32/menu_bar.h"
 #include "platform/win32/window_table.h"
 
 #include <windows.h>
@@ -41,6 +42,10 @@ LRESULT WINAPI DefWindowProcA(HWND window, UINT message, WPARAM wParam, LPARAM l
         return 0;
     case WM_SYSCOMMAND:
         return SystemCommand(window, wParam);
+    case WM_SYSCHAR:
+        // Alt+letter opens the menu whose underlined letter it is.
+        OpenMenuOfMnemonic(window, static_cast<int>(wParam));
+        return 0;
     case WM_SYSKEYDOWN:
         // Alt+F4 closes the window like its close button.
         if (wParam == VK_F4 && (lParam & (1 << 29)))

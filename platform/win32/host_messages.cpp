@@ -65,8 +65,12 @@ void UserResized(HWND handle, int width, int height) {
     Window *window = FindWindowRecord(handle);
     if (!window || window->minimized || InEmulatedMode(handle))
         return;
-    RECT proposed{window->rect.left, window->rect.top, window->rect.left + width,
-                  window->rect.top + height};
+    // The SDL window's size is the strip and the client; the frame is
+    // around it.
+    host::FrameExtents frame = FrameOf(*window);
+    RECT proposed{window->rect.left, window->rect.top,
+                  window->rect.left + frame.left + width + frame.right,
+                  window->rect.top + frame.top + height + frame.bottom};
     SendMessageA(handle, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
     window = FindWindowRecord(handle);
     if (!window)
@@ -85,13 +89,17 @@ void UserResized(HWND handle, int width, int height) {
         SendMessageA(handle, WM_MOVE, 0, ClientOriginParam(handle));
 }
 
+// x, y: where the SDL window (inside the frame) now is.
 void UserMoved(HWND handle, int x, int y) {
     Window *window = FindWindowRecord(handle);
-    if (!window || window->minimized || InEmulatedMode(handle) ||
-        (window->rect.left == x && window->rect.top == y))
+    if (!window || window->minimized || InEmulatedMode(handle))
         return;
-    window->rect = RECT{x, y, x + (window->rect.right - window->rect.left),
-                        y + (window->rect.bottom - window->rect.top)};
+    host::FrameExtents frame = FrameOf(*window);
+    int left = x - frame.left, top = y - frame.top;
+    if (window->rect.left == left && window->rect.top == top)
+        return;
+    window->rect = RECT{left, top, left + (window->rect.right - window->rect.left),
+                        top + (window->rect.bottom - window->rect.top)};
     SendMessageA(handle, WM_MOVE, 0, ClientOriginParam(handle));
 }
 

@@ -35,7 +35,9 @@ int main(int argc, char **argv) {
     if (!LoadProfileFromEnvironment())
         return 1;
     if (!platform::host::EnsureVideo()) {
-        std::fprintf(stderr, "bobling: cannot start video: %s\n", SDL_GetError());
+        const char *display = SDL_getenv("DISPLAY");
+        std::fprintf(stderr, "bobling: cannot open the display %s: %s\n",
+                     display && *display ? display : "", SDL_GetError());
         return 1;
     }
     std::string commandLine;

@@ -11,6 +11,7 @@
 #include "platform/win32/window_metrics.h"
 #include "platform/win32/window_table.h"
 
+#include <cctype>
 #include <utility>
 
 namespace platform::win32 {
@@ -354,6 +355,26 @@ bool MenuBarTakesEvent(const host::Event &event) {
     default:
         return false;
     }
+}
+
+bool OpenMenuOfMnemonic(HWND window, int character) {
+    HMENU bar = LiveMenuOf(window);
+    if (!bar || g_use.window || character <= 0 || character > 0xFF)
+        return false;
+    char letter = static_cast<char>(std::toupper(character));
+    const std::vector<menus::MenuItem> &titles = ItemsOf(bar);
+    for (size_t i = 0; i < titles.size(); ++i) {
+        if (ParseMenuLabel(titles[i].text).mnemonic != letter)
+            continue;
+        Enter(window, static_cast<int>(i), false);
+        if (g_use.window == window) {
+            OpenTitle(static_cast<int>(i), true);
+            if (g_use.window == window)
+                Show();
+        }
+        return true;
+    }
+    return false;
 }
 
 void RefreshMenuBar(HWND window) {

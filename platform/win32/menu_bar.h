@@ -13,6 +13,11 @@ namespace platform::win32 {
 // True when the bar took the event (the program does not see it).
 bool MenuBarTakesEvent(const host::Event &event);
 
+// Alt+letter (WM_SYSCHAR reaching the default procedure): enters the bar
+// with the menu whose underlined letter it is open; false when no title has
+// that letter.
+bool OpenMenuOfMnemonic(HWND window, int character);
+
 // Draws the window's strip again (after a change of the bar or the size).
 void RefreshMenuBar(HWND window);
 

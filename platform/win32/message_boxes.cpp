@@ -3,6 +3,7 @@
 // run never blocks; under test it is recorded and answered from a script.
 #include "platform/host/host.h"
 #include "platform/host/message_box.h"
+#include "platform/win32/host_messages.h"
 #include "platform/win32/message_box_script.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/window_table.h"
@@ -115,9 +116,12 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     if (platform::host::HasDisplay() &&
         platform::host::ShowMessageBox(IsWindow(owner) ? owner : nullptr, boxCaption, boxText,
                                        IconOf(type), buttons, &answer)) {
-        // The box covered the owner: it is painted again.
-        if (Window *window = FindWindowRecord(owner))
+        // The box covered the owner: it is painted again. Its owner is
+        // active again, as when a box closes on Windows.
+        if (Window *window = FindWindowRecord(owner)) {
             window->needsPaint = true;
+            ActivateProgram(true);
+        }
         return answer;
     }
     WriteToStderr(boxCaption, boxText, buttons, answer);

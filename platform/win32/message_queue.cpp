@@ -1,6 +1,8 @@
 // The message queue and dispatch: PeekMessageA takes, in Windows' order,
 // posted messages, then the quit message, then paint, then timers.
 #include "platform/win32/message_queue.h"
+#include "platform/host/events.h"
+#include "platform/host/host.h"
 #include "platform/win32/host_messages.h"
 #include "platform/win32/keys.h"
 #include "platform/win32/timers.h"
@@ -26,6 +28,31 @@ struct QueueState {
     unsigned keyModifiers = 0;
 };
 QueueState g_queue;
+
+// A program that only polls an empty queue rests: short enough that its
+// timers and a returning user are served at once.
+constexpr int kIdleWaitMs = 10;
+
+struct IdleState {
+    bool polledEmpty = false;
+    uint64_t presentationsThen = 0;
+    int waits = 0;
+};
+IdleState g_idle;
+
+// PeekMessageA found nothing. When nothing was shown since the last such
+// poll either, the program is idle (minimised, inactive, paused): wait for
+// the next event instead of returning at once. A rendering program shows a
+// picture between its polls and never waits.
+void FoundNothing() {
+    uint64_t presentations = host::PresentationCount();
+    if (g_idle.polledEmpty && presentations == g_idle.presentationsThen) {
+        ++g_idle.waits;
+        host::WaitForEvent(std::min(kIdleWaitMs, MillisecondsToNextTimer()));
+    }
+    g_idle.polledEmpty = true;
+    g_idle.presentationsThen = presentations;
+}
 
 bool InFilter(const MSG &message, HWND window, UINT filterMin, UINT filterMax) {
     if (window && message.hwnd != window)
@@ -96,8 +123,13 @@ void ForgetWindowMessages(HWND window) {
     ForgetTimers(window);
 }
 
+int IdleWaitCount() {
+    return g_idle.waits;
+}
+
 void ResetMessageQueue() {
     g_queue = QueueState{};
+    g_idle = IdleState{};
     ResetTimers();
     ResetActivation();
 }
@@ -128,6 +160,7 @@ BOOL WINAPI PeekMessageA(LPMSG message, HWND window, UINT filterMin, UINT filter
         *message = timer;
         return TRUE;
     }
+    FoundNothing();
     return FALSE;
 }
 

@@ -11,6 +11,10 @@ namespace platform::win32 {
 void PostKeyMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam, unsigned modifiers);
 unsigned CurrentKeyModifiers();
 
+// Idle waits so far: PeekMessageA found nothing twice without a picture
+// shown in between and waited for the next event.
+int IdleWaitCount();
+
 // Drops the posted messages and timers of a window being destroyed.
 void ForgetWindowMessages(HWND window);
 void ResetMessageQueue();

@@ -3,6 +3,7 @@
 #include "platform/win32/window_table.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <vector>
 
 namespace platform::win32 {
@@ -33,6 +34,14 @@ auto FindTimer(HWND window, UINT_PTR id) {
 }
 
 } // namespace
+
+int MillisecondsToNextTimer() {
+    uint64_t now = NowNanoseconds();
+    uint64_t wait = INT32_MAX * 1000000ull;
+    for (const Timer &timer : g_timers.timers)
+        wait = std::min(wait, timer.dueNanoseconds > now ? timer.dueNanoseconds - now : 0);
+    return static_cast<int>(wait / 1000000);
+}
 
 bool TakeDueTimer(HWND window, MSG *message) {
     uint64_t now = NowNanoseconds();

@@ -28,7 +28,7 @@ struct Window {
     DWORD style = 0;
     DWORD exStyle = 0;
     HMENU menu = nullptr;
-    RECT rect{}; // outer rectangle on the desktop, in window mode
+    RECT rect{}; // outer rectangle on the desktop (with the frame), in window mode
     bool visible = false;
     bool minimized = false;
     bool needsPaint = false;
@@ -41,6 +41,9 @@ WindowClass *ClassOfWindow(const Window &window);
 std::vector<HWND> AllWindows();
 
 int MenuHeightOf(const Window &window);
+// The window manager's frame around a window with a caption (none around
+// one without, nor in full screen).
+host::FrameExtents FrameOf(const Window &window);
 host::WindowGeometry GeometryOf(const Window &window);
 
 // Calls the window's procedure (0 if the window is gone).

@@ -95,6 +95,40 @@ void ShowClassIcon(const WindowClass &windowClass) {
             host::SetHostWindowIcon(window.handle, argb, width, height);
 }
 
+// The largest window the size limits are asked about.
+constexpr int kLargestProposal = 32767;
+
+// The size a program makes of a proposed frame size in WM_SIZING.
+SIZE SizeTheProgramAllows(HWND handle, const RECT &outer, int width, int height) {
+    RECT proposed{outer.left, outer.top, outer.left + width, outer.top + height};
+    SendMessageA(handle, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
+    return SIZE{std::max<LONG>(proposed.right - proposed.left, 0),
+                std::max<LONG>(proposed.bottom - proposed.top, 0)};
+}
+
+// The window manager learns the limits the program sets on a dragged size
+// (asked with the smallest and the largest proposal), so that it refuses a
+// size outside them instead of showing it unpainted; maximising included.
+void TellSizeLimits(HWND handle) {
+    Window *window = FindWindowRecord(handle);
+    int width = 0, height = 0;
+    if (!window || !(window->style & WS_THICKFRAME) ||
+        platform::host::EmulatedModeOf(handle, &width, &height))
+        return;
+    RECT outer = window->rect;
+    SIZE smallest = SizeTheProgramAllows(handle, outer, 1, 1);
+    SIZE largest = SizeTheProgramAllows(handle, outer, kLargestProposal, kLargestProposal);
+    window = FindWindowRecord(handle);
+    if (!window)
+        return;
+    host::FrameExtents frame = FrameOf(*window);
+    int aroundWidth = frame.left + frame.right;
+    int aroundHeight = frame.top + frame.bottom;
+    platform::host::SetHostWindowSizeLimits(handle, smallest.cx - aroundWidth,
+                                            smallest.cy - aroundHeight, largest.cx - aroundWidth,
+                                            largest.cy - aroundHeight);
+}
+
 void SendSizeAndMove(HWND handle, bool sized, bool moved) {
     if (sized)
         SendMessageA(handle, WM_SIZE, SIZE_RESTORED, ClientSizeParam(handle));
@@ -125,10 +159,24 @@ int MenuHeightOf(const Window &window) {
     return window.menu ? kMenuBarHeight : 0;
 }
 
+host::FrameExtents FrameOf(const Window &window) {
+    int width = 0, height = 0;
+    if ((window.style & WS_CAPTION) != WS_CAPTION ||
+        platform::host::EmulatedModeOf(window.handle, &width, &height))
+        return {};
+    return host::DecorationExtents();
+}
+
 host::WindowGeometry GeometryOf(const Window &window) {
     int menuHeight = MenuHeightOf(window);
-    return host::WindowGeometry{window.rect.left, window.rect.top, RectWidth(window.rect),
-                                std::max(RectHeight(window.rect) - menuHeight, 0), menuHeight};
+    host::FrameExtents frame = FrameOf(window);
+    return host::WindowGeometry{
+        window.rect.left + frame.left,
+        window.rect.top + frame.top,
+        std::max(RectWidth(window.rect) - frame.left - frame.right, 0),
+        std::max(RectHeight(window.rect) - frame.top - frame.bottom - menuHeight, 0),
+        menuHeight,
+        frame};
 }
 
 LRESULT CallWindowProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -302,6 +350,7 @@ BOOL WINAPI ShowWindow(HWND handle, int command) {
     if (!wasVisible) {
         window->visible = true;
         window->needsPaint = true;
+        TellSizeLimits(handle);
         platform::host::ShowHostWindow(handle, true);
         SendMessageA(handle, WM_SHOWWINDOW, TRUE, 0);
         // Showing a window of an inactive program activates it.
@@ -374,8 +423,10 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value) {
     DWORD &field = index == GWL_STYLE ? window->style : window->exStyle;
     LONG previous = static_cast<LONG>(field);
     field = static_cast<DWORD>(value);
-    if (index == GWL_STYLE)
+    if (index == GWL_STYLE) {
         platform::host::SetHostWindowResizable(handle, (field & WS_THICKFRAME) != 0);
+        TellSizeLimits(handle);
+    }
     return previous;
 }
 
@@ -453,16 +504,25 @@ BOOL WINAPI ClientToScreen(HWND handle, LPPOINT point) {
     int width = 0, height = 0;
     if (platform::host::EmulatedModeOf(handle, &width, &height))
         return TRUE;
-    point->x += window->rect.left;
-    point->y += window->rect.top + MenuHeightOf(*window);
+    platform::host::WindowGeometry geometry = GeometryOf(*window);
+    point->x += geometry.x;
+    point->y += geometry.y + geometry.menuHeight;
     return TRUE;
 }
 
-BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD, BOOL menu) {
+// The frame is the one the window manager gives a window with a caption.
+BOOL WINAPI AdjustWindowRect(LPRECT rect, DWORD style, BOOL menu) {
     if (!rect)
         return FALSE;
     if (menu)
         rect->top -= kMenuBarHeight;
+    if ((style & WS_CAPTION) == WS_CAPTION) {
+        platform::host::FrameExtents frame = platform::host::DecorationExtents();
+        rect->left -= frame.left;
+        rect->top -= frame.top;
+        rect->right += frame.right;
+        rect->bottom += frame.bottom;
+    }
     return TRUE;
 }
 

@@ -20,3 +20,20 @@ start_xvfb() {
     export DISPLAY=":$(head -n 1 "$number_file")"
     rm -f "$number_file"
 }
+
+# Starts openbox on the Xvfb server and waits until it manages the screen.
+# Sets $window_manager to its process id (the caller's EXIT trap kills it).
+#   start_window_manager <log file>
+start_window_manager() {
+    openbox --sm-disable >"$1" 2>&1 &
+    window_manager=$!
+    tries=0
+    until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do
+        tries=$((tries + 1))
+        if [ "$tries" -gt 100 ] || ! kill -0 "$window_manager" 2>/dev/null; then
+            echo "openbox did not start"
+            exit 1
+        fi
+        sleep 0.1
+    done
+}

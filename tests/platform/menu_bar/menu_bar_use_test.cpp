@@ -213,6 +213,47 @@ TEST_F(MenuBarUseTest, AltChordsStayWithTheProgram) {
     EXPECT_TRUE(sawAltEnter);
 }
 
+// Alt held with a letter: the program gets WM_SYSKEYDOWN and WM_SYSCHAR, and
+// the default procedure opens the menu whose underlined letter it is. A
+// letter no title has opens nothing, and Escape then stays the program's.
+TEST_F(MenuBarUseTest, AltWithALetterOpensItsMenu) {
+    struct AltCase {
+        const char *name;
+        int letter;
+        std::vector<int> keysAfter;
+        std::vector<std::string> expected;
+        size_t escapesSeen; // by the program
+    };
+    const std::vector<AltCase> cases = {
+        {"Alt+O opens Options with Fast highlighted",
+         'O',
+         {VK_RETURN},
+         {"enter", "exit", "command 201"},
+         0},
+        {"Escape closes the box, then the bar", 'O', {VK_ESCAPE, VK_ESCAPE}, {"enter", "exit"}, 0},
+        {"Alt+Z opens nothing: Escape is the program's", 'Z', {VK_ESCAPE}, {}, 1},
+    };
+    int alt = platform::win32::HostKeyOfVirtualKey(VK_MENU);
+    for (const AltCase &row : cases) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        int letter = platform::win32::HostKeyOfVirtualKey(row.letter);
+        platform::host::PushKeyEvent(window, EventKind::KeyDown, alt, platform::test::kAlt);
+        platform::host::PushKeyEvent(window, EventKind::KeyDown, letter, platform::test::kAlt);
+        platform::host::PushKeyEvent(window, EventKind::KeyUp, letter, platform::test::kAlt);
+        platform::host::PushKeyEvent(window, EventKind::KeyUp, alt, 0);
+        test_support::PumpMessages();
+        for (int key : row.keysAfter)
+            Press(key);
+        EXPECT_EQ(MenuMessages(), row.expected);
+        size_t escapes = 0;
+        for (const auto &entry : recorder.Only({WM_KEYDOWN}))
+            escapes += entry.wParam == VK_ESCAPE;
+        EXPECT_EQ(escapes, row.escapesSeen);
+        TearDown();
+    }
+}
+
 TEST_F(MenuBarUseTest, LosingTheFocusLeavesTheBar) {
     Press(VK_F10);
     platform::test::UserFocusWindow(window, false);

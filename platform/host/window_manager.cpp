@@ -1,0 +1,99 @@
+#include "platform/host/window_manager.h"
+#include "platform/host/host.h"
+
+#include <SDL.h>
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <thread>
+
+namespace platform::host {
+namespace {
+
+std::optional<FrameExtents> g_extents;
+
+// How long a window manager may take to answer the request.
+constexpr auto kAnswerTimeout = std::chrono::milliseconds(500);
+
+bool HasWindowManager(Display *display) {
+    Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+    if (check == None)
+        return false;
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool found = XGetWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False,
+                                    XA_WINDOW, &type, &format, &count, &after, &data) == Success &&
+                 type == XA_WINDOW && count == 1;
+    if (data)
+        XFree(data);
+    return found;
+}
+
+bool ReadExtents(Display *display, Window window, Atom property, FrameExtents *extents) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char *data = nullptr;
+    bool read = XGetWindowProperty(display, window, property, 0, 4, False, XA_CARDINAL, &type,
+                                   &format, &count, &after, &data) == Success &&
+                type == XA_CARDINAL && format == 32 && count == 4;
+    if (read) {
+        // _NET_FRAME_EXTENTS is left, right, top, bottom.
+        const long *values = reinterpret_cast<const long *>(data);
+        *extents = FrameExtents{static_cast<int>(values[0]), static_cast<int>(values[2]),
+                                static_cast<int>(values[1]), static_cast<int>(values[3])};
+    }
+    if (data)
+        XFree(data);
+    return read;
+}
+
+FrameExtents AskWindowManager() {
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (!HasDisplay() || !driver || std::strcmp(driver, "x11") != 0)
+        return {};
+    Display *display = XOpenDisplay(nullptr);
+    if (!display)
+        return {};
+    FrameExtents extents;
+    if (HasWindowManager(display)) {
+        Window root = DefaultRootWindow(display);
+        Atom property = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
+        Window probe = XCreateSimpleWindow(display, root, 0, 0, 320, 240, 0, 0, 0);
+        XSelectInput(display, probe, PropertyChangeMask);
+        XEvent request{};
+        request.xclient.type = ClientMessage;
+        request.xclient.window = probe;
+        request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+        request.xclient.format = 32;
+        XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask,
+                   &request);
+        XFlush(display);
+        auto deadline = std::chrono::steady_clock::now() + kAnswerTimeout;
+        while (!ReadExtents(display, probe, property, &extents) &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        XDestroyWindow(display, probe);
+    }
+    XCloseDisplay(display);
+    return extents;
+}
+
+} // namespace
+
+FrameExtents DecorationExtents() {
+    if (!g_extents)
+        g_extents = AskWindowManager();
+    return *g_extents;
+}
+
+void SetDecorationExtentsForTesting(const FrameExtents &extents) {
+    g_extents = extents;
+}
+
+} // namespace platform::host
