@@ -135,7 +135,13 @@ TEST_F(AudioDeviceTest, AlsaSaysNothingOnStandardError) {
     std::vector<char> written = ReadAll(captured);
     std::remove(captured.c_str());
     EXPECT_TRUE(result == DS_OK || result == DSERR_NODRIVER);
-    EXPECT_EQ(std::string(written.begin(), written.end()), "");
+    // The program's own log line for a missing card (said once a run) is all
+    // that may appear.
+    const std::string text(written.begin(), written.end());
+    if (result == DS_OK || text.empty())
+        EXPECT_EQ(text, "");
+    else
+        EXPECT_EQ(text, "bobling: no sound device could be opened: sound is off\n");
 }
 
 } // namespace

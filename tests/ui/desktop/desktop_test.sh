@@ -20,30 +20,7 @@ log="$work/program.log"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
 pid=$!
 
-failures=0
-check() { # check <what> <command ...>
-    what=$1
-    shift
-    if "$@"; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
-builds() { grep -c '^\*\* Kalvex Initialising D3D \*\*$' "$log"; }
-# wait_for <count> <pattern>: until the log has at least count lines matching.
-wait_for() {
-    tries=0
-    while [ "$(grep -c -- "$2" "$log")" -lt "$1" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 150 ] || ! kill -0 "$pid" 2>/dev/null; then
-            return 1
-        fi
-        sleep 0.1
-    done
-    return 0
-}
+. "$(dirname "$0")/../checks.sh"
 # until_true <command ...>: polls the command for up to 15 s.
 until_true() {
     tries=0

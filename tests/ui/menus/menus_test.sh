@@ -18,17 +18,7 @@ log="$work/program.log"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
 pid=$!
 
-failures=0
-check() { # check <what> <command ...>
-    what=$1
-    shift
-    if "$@"; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
+. "$(dirname "$0")/../checks.sh"
 # wait_for <count> <line>: until the log has at least count such lines.
 wait_for() {
     tries=0

@@ -18,30 +18,7 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
     "$program" "-CAPTURE_DIR=$work/captures" 2>"$log" &
 pid=$!
 
-failures=0
-check() { # check <what> <command ...>
-    what=$1
-    shift
-    if "$@"; then
-        echo "ok   $what"
-    else
-        echo "FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
-builds() { grep -c '^\*\* Kalvex Initialising D3D \*\*$' "$log"; }
-# wait_for <count> <pattern>: until the log has at least count lines matching.
-wait_for() {
-    tries=0
-    while [ "$(grep -c -- "$2" "$log")" -lt "$1" ]; do
-        tries=$((tries + 1))
-        if [ "$tries" -gt 100 ] || ! kill -0 "$pid" 2>/dev/null; then
-            return 1
-        fi
-        sleep 0.1
-    done
-    return 0
-}
+. "$(dirname "$0")/../checks.sh"
 
 check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
 window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
