@@ -14,11 +14,12 @@ constexpr uint32_t kRate = 22050;
 constexpr double kNoteSeconds = 0.060;       // two notes: 120 ms in all
 constexpr double kNotes[] = {880.0, 1318.5}; // A5, then the fifth above
 constexpr double kPeak = 0.2 * 32767;        // soft beside the program's own sounds
-constexpr double kAttackSeconds = 0.004;
+constexpr double kEdgeSeconds = 0.004;       // rise and final fall of a note
+constexpr double kDecaySeconds = 0.030;      // the bell-like fade between them
 constexpr double kPi = 3.14159265358979323846;
 
-// Each note rises over a few milliseconds (no click) and then fades, like a
-// struck bell.
+// Each note rises over a few milliseconds, fades like a struck bell and ends
+// on a short fall to silence, so neither edge clicks.
 std::shared_ptr<SoundData> Chime() {
     auto data = std::make_shared<SoundData>();
     data->format = PcmFormat{1, 16, kRate};
@@ -27,7 +28,8 @@ std::shared_ptr<SoundData> Chime() {
     for (double frequency : kNotes) {
         for (int i = 0; i < noteFrames; ++i) {
             double t = double(i) / kRate;
-            double envelope = std::min(1.0, t / kAttackSeconds) * std::exp(-t / 0.030);
+            double edges = std::min({1.0, t / kEdgeSeconds, (kNoteSeconds - t) / kEdgeSeconds});
+            double envelope = edges * std::exp(-t / kDecaySeconds);
             samples.push_back(
                 int16_t(std::lround(kPeak * envelope * std::sin(2 * kPi * frequency * t))));
         }
