@@ -1,4 +1,5 @@
 #include "platform/testing/test_api.h"
+#include "platform/dsound/notification_sound.h"
 #include "platform/host/events.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -32,6 +33,7 @@ void Reset() {
     win32::SetDebugCapture(true);
     win32::UseRealClock();
     win32::TakeDesktopAsKnown();
+    dsound::CloseNotificationSound();
 }
 
 void UseProfile(const MachineProfile &profile) {

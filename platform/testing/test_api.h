@@ -12,7 +12,7 @@ namespace platform::test {
 
 // A fresh machine: default profile, no windows, empty queues and logs, real
 // clock, message boxes recorded and answered with their default button, no
-// window ever shown on a real display.
+// window ever shown on a real display, the notification chime's device closed.
 void Reset();
 // Installs a profile (drivers, desktop, version, failures ...) for what follows.
 void UseProfile(const MachineProfile &profile);

@@ -1,6 +1,7 @@
 // MessageBoxA: an SDL message box on a display; without one the box is
 // written to stderr and answered with its default button, so an unattended
 // run never blocks; under test it is recorded and answered from a script.
+#include "platform/dsound/notification_sound.h"
 #include "platform/host/host.h"
 #include "platform/host/message_box.h"
 #include "platform/win32/host_messages.h"
@@ -129,7 +130,9 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
 }
 
 BOOL WINAPI MessageBeep(UINT) {
-    // The terminal bell would reach stderr's reader; a beep has no other
-    // channel on this host and is dropped.
+    // Every kind of beep is the same short chime on the sound device (the
+    // terminal bell would reach stderr's reader); without a device it is
+    // silent, and Windows then reports success all the same.
+    platform::dsound::PlayNotificationSound();
     return TRUE;
 }

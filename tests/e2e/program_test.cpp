@@ -163,4 +163,55 @@ TEST(Program, SizesBeyondThePlatformEndInTheProgramsOwnWay) {
     }
 }
 
+// --help and --version are answered before anything opens: the display named
+// here does not exist, so a window or a device opened would end in an error.
+struct DesktopOptionRun {
+    int exitCode = -1;
+    std::string output; // stdout
+    std::string errors; // stderr
+};
+
+DesktopOptionRun RunWithDesktopOption(const std::string &option) {
+    char errorsPath[] = "/tmp/bobling_stderrXXXXXX";
+    int errorsFile = mkstemp(errorsPath);
+    DesktopOptionRun run;
+    if (errorsFile < 0)
+        return run;
+    close(errorsFile);
+    std::string command =
+        "env -u WAYLAND_DISPLAY DISPLAY=:4711 SDL_AUDIODRIVER=dummy '" BOBLING_PROGRAM "' " +
+        option + " 2>'" + errorsPath + "'";
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe) {
+        char buffer[4096];
+        size_t length;
+        while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+            run.output.append(buffer, length);
+        int status = pclose(pipe);
+        if (WIFEXITED(status))
+            run.exitCode = WEXITSTATUS(status);
+    }
+    std::ifstream errors(errorsPath);
+    run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
+    unlink(errorsPath);
+    return run;
+}
+
+TEST(Program, HelpListsTheOptionsAndKeysAndStartsNothing) {
+    DesktopOptionRun run = RunWithDesktopOption("--help");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output.rfind("Usage: bobling [options]\n", 0), 0u) << run.output;
+    for (const char *entry : {"-AUTOKILL_TIME=n", "-CAPTURE_DIR=d", "-FULLSCREEN", "-SETTING=n",
+                              "--version", "Alt+Enter", "F12", "Ctrl+T"})
+        EXPECT_NE(run.output.find(entry), std::string::npos) << entry;
+}
+
+TEST(Program, VersionNamesTheProgramAndStartsNothing) {
+    DesktopOptionRun run = RunWithDesktopOption("--version");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_EQ(run.errors, "");
+    EXPECT_EQ(run.output, "bobling " BOBLING_VERSION "\n");
+}
+
 } // namespace
