@@ -9,15 +9,18 @@ program=$1
 shots=$2
 rm -rf "$shots"
 mkdir -p "$shots"
+# The option parser splits the command line at dashes: the program writes its
+# captures into a directory whose path has none, and they are copied to $shots.
+captures=$(mktemp -d)
 
 . "$(dirname "$0")/../xvfb.sh"
 start_xvfb "$shots/xvfb.log"
 pid=
-trap 'kill "$xvfb" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null' EXIT
+trap 'kill "$xvfb" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$captures"' EXIT
 
 log="$shots/bobling.log"
 BOBLING_ENABLE_REFERENCE_DEVICE=1 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy vblank_mode=0 \
-    "$program" -CAPTURE_DIR="$shots" 2>"$log" &
+    "$program" -CAPTURE_DIR="$captures" 2>"$log" &
 pid=$!
 
 failures=0
@@ -71,7 +74,7 @@ capture() {
         fail "$1: no capture"
         return
     fi
-    file=$(ls -t "$shots"/Screen*.bmp | head -n 1)
+    file=$(ls -t "$captures"/Screen*.bmp | head -n 1)
     cp "$file" "$shots/$(printf '%02d' $shot)_$(echo "$1" | tr ' +' '__').bmp"
     shot=$((shot + 1))
     # Mean colour of the lower half (water) and the share of yellow pixels.

@@ -7,15 +7,18 @@ set -u
 program=$1
 work=$2
 rm -rf "$work"
-mkdir -p "$work/captures"
+mkdir -p "$work"
+# The option parser splits the command line at dashes, so the captures go to
+# a directory whose path has none, whatever the build directory is called.
+captures=$(mktemp -d)
 
 . "$(dirname "$0")/../xvfb.sh"
 start_xvfb "$work/xvfb.log"
-trap 'kill "$xvfb" 2>/dev/null' EXIT
+trap 'kill "$xvfb" 2>/dev/null; rm -rf "$captures"' EXIT
 
 log="$work/program.log"
 SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    "$program" "-CAPTURE_DIR=$work/captures" 2>"$log" &
+    "$program" "-CAPTURE_DIR=$captures" 2>"$log" &
 pid=$!
 
 . "$(dirname "$0")/../checks.sh"
@@ -36,7 +39,7 @@ check "status line" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  .*   [0-9]* fps$'
 
 xdotool key --window "$window" F12
 check "capture" wait_for 1 '^Kalvex : Screen capture successful$'
-check "capture file" test -s "$work/captures/Screen00.bmp"
+check "capture file" test -s "$captures/Screen00.bmp"
 
 count=$(builds)
 xdotool key --window "$window" F5
@@ -75,7 +78,7 @@ sleep 1
 
 xdotool key --window "$window" F12
 check "second capture" wait_for 2 '^Kalvex : Screen capture successful$'
-check "second capture file" test -s "$work/captures/Screen01.bmp"
+check "second capture file" test -s "$captures/Screen01.bmp"
 
 xdotool key --window "$window" Escape
 tries=0
