@@ -2,6 +2,7 @@
 // mixer plays; a driver that cannot be opened is a machine without a sound
 // card; and whatever the host's ALSA says stays off the program's log.
 #include "platform/testing/test_api.h"
+#include "tests/support/scoped_environment.h"
 
 #include <dsound.h>
 
@@ -22,17 +23,7 @@ namespace {
 
 HWND const kWindow = reinterpret_cast<HWND>(uintptr_t(0x1234));
 
-// Sets an environment variable for one test.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() { unsetenv(name_); }
-
-private:
-    const char *name_;
-};
+using test_support::ScopedEnvironment;
 
 std::vector<char> ReadAll(const std::string &path) {
     std::ifstream file(path, std::ios::binary);

@@ -1,6 +1,7 @@
 // MessageBeep's chime on SDL's disk driver, which records what the device
 // plays, and on a machine without a sound card.
 #include "platform/testing/test_api.h"
+#include "tests/support/scoped_environment.h"
 
 #include <windows.h>
 
@@ -21,22 +22,15 @@
 
 namespace {
 
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
-        setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnvironment() { unsetenv(name_); }
-
-private:
-    const char *name_;
-};
+using test_support::ScopedEnvironment;
 
 std::vector<int16_t> ReadSamples(const std::string &path) {
     std::ifstream file(path, std::ios::binary);
     std::vector<char> bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     std::vector<int16_t> samples(bytes.size() / 2);
-    std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
+    // Before the driver's first write the file is empty (or not there yet).
+    if (!samples.empty())
+        std::memcpy(samples.data(), bytes.data(), samples.size() * 2);
     return samples;
 }
 
