@@ -19,6 +19,20 @@ struct ProgramRun {
     std::string log; // stderr
 };
 
+// Runs a shell command, appending what it writes to stdout to `output`; its
+// exit code, or -1 when it could not run or did not exit.
+int RunCommand(const std::string &command, std::string *output) {
+    FILE *pipe = popen(command.c_str(), "r");
+    if (!pipe)
+        return -1;
+    char buffer[4096];
+    size_t length;
+    while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
+        output->append(buffer, length);
+    int status = pclose(pipe);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 // Runs the program without a display and with the dummy audio driver; stdout
 // is dropped, stderr is the log.
 ProgramRun RunProgram(const std::string &profile, const std::string &arguments) {
@@ -26,16 +40,7 @@ ProgramRun RunProgram(const std::string &profile, const std::string &arguments) 
                           "BOBLING_PROFILE='" BOBLING_E2E_PROFILES "/" +
                           profile + "' '" BOBLING_PROGRAM "' " + arguments + " 2>&1 >/dev/null";
     ProgramRun run;
-    FILE *pipe = popen(command.c_str(), "r");
-    if (!pipe)
-        return run;
-    char buffer[4096];
-    size_t length;
-    while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-        run.log.append(buffer, length);
-    int status = pclose(pipe);
-    if (WIFEXITED(status))
-        run.exitCode = WEXITSTATUS(status);
+    run.exitCode = RunCommand(command, &run.log);
     return run;
 }
 
@@ -181,16 +186,7 @@ DesktopOptionRun RunWithDesktopOption(const std::string &option) {
     std::string command =
         "env -u WAYLAND_DISPLAY DISPLAY=:4711 SDL_AUDIODRIVER=dummy '" BOBLING_PROGRAM "' " +
         option + " 2>'" + errorsPath + "'";
-    FILE *pipe = popen(command.c_str(), "r");
-    if (pipe) {
-        char buffer[4096];
-        size_t length;
-        while ((length = fread(buffer, 1, sizeof(buffer), pipe)) > 0)
-            run.output.append(buffer, length);
-        int status = pclose(pipe);
-        if (WIFEXITED(status))
-            run.exitCode = WEXITSTATUS(status);
-    }
+    run.exitCode = RunCommand(command, &run.output);
     std::ifstream errors(errorsPath);
     run.errors.assign(std::istreambuf_iterator<char>(errors), std::istreambuf_iterator<char>());
     unlink(errorsPath);
