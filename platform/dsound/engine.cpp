@@ -29,12 +29,13 @@ std::shared_ptr<Engine> CreateEngine() {
         choice.pulled = engine;
         return engine;
     }
-    std::unique_ptr<AudioDevice> device = AudioDevice::Open();
+    std::unique_ptr<host::AudioDevice> device = host::AudioDevice::Open();
     if (!device)
         return nullptr;
     auto engine = std::make_shared<Engine>(device->Rate(), device->Channels());
     engine->device = std::move(device);
-    engine->device->Start(&engine->mixer);
+    Mixer *mixer = &engine->mixer;
+    engine->device->Start([mixer](int16_t *output, size_t frames) { mixer->Mix(output, frames); });
     return engine;
 }
 

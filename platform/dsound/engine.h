@@ -3,8 +3,8 @@
 // a buffer released after its DirectSound object still has a mixer.
 #pragma once
 
-#include "platform/dsound/audio_device.h"
 #include "platform/dsound/mixer.h"
+#include "platform/host/audio_device.h"
 
 #include <memory>
 
@@ -14,7 +14,7 @@ struct Engine {
     Engine(uint32_t rate, int channels) : mixer(rate, channels) {}
 
     Mixer mixer;
-    std::unique_ptr<AudioDevice> device; // declared last: stops before the mixer goes
+    std::unique_ptr<host::AudioDevice> device; // declared last: stops before the mixer goes
 };
 
 // A new engine on the audio device (or on a test's pulled output); nothing

@@ -88,6 +88,17 @@ bool EnsureVideo() {
     return StartVideo();
 }
 
+std::string VideoStartFailure() {
+    const char *display = SDL_getenv("DISPLAY");
+    return std::string("cannot open the display ") + (display ? display : "") + ": " +
+           SDL_GetError();
+}
+
+void ShowHostCursor(bool shown) {
+    if (SDL_WasInit(SDL_INIT_VIDEO))
+        SDL_ShowCursor(shown ? SDL_ENABLE : SDL_DISABLE);
+}
+
 void ShutDownVideo() {
     DestroyAllHostWindows();
     SDL_Quit();

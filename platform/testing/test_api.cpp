@@ -7,7 +7,7 @@
 #include "platform/win32/clock.h"
 #include "platform/win32/debug_output.h"
 #include "platform/win32/host_messages.h"
-#include "platform/win32/keys.h"
+#include "platform/host/key_codes.h"
 #include "platform/win32/message_box_script.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/window_table.h"
@@ -86,7 +86,7 @@ void UserRestoreWindow(HWND window) {
 }
 
 void UserPressKey(HWND window, int virtualKey, unsigned modifiers) {
-    int key = win32::HostKeyOfVirtualKey(virtualKey);
+    int key = host::HostKeyOfVirtualKey(virtualKey);
     host::PushKeyEvent(window, host::EventKind::KeyDown, key, modifiers);
     host::PushKeyEvent(window, host::EventKind::KeyUp, key, modifiers);
 }

@@ -1,11 +1,10 @@
 // The mouse cursor: a display count as on Windows (shown while it is not
 // negative) and confinement to a rectangle.
+#include "platform/host/video.h"
 #include "platform/host/window.h"
 #include "platform/win32/test_hooks.h"
 
 #include <windows.h>
-
-#include <SDL.h>
 
 namespace platform::win32 {
 namespace {
@@ -56,8 +55,7 @@ HCURSOR WINAPI SetCursor(HCURSOR cursor) {
 
 int WINAPI ShowCursor(BOOL show) {
     g_cursor.displayCount += show ? 1 : -1;
-    if (SDL_WasInit(SDL_INIT_VIDEO))
-        SDL_ShowCursor(g_cursor.displayCount >= 0 ? SDL_ENABLE : SDL_DISABLE);
+    platform::host::ShowHostCursor(g_cursor.displayCount >= 0);
     return g_cursor.displayCount;
 }
 

@@ -2,7 +2,7 @@
 #include "platform/ddraw/notifications.h"
 #include "platform/host/events.h"
 #include "platform/host/host.h"
-#include "platform/win32/keys.h"
+#include "platform/host/key_codes.h"
 #include "platform/win32/menu_bar.h"
 #include "platform/win32/message_queue.h"
 #include "platform/win32/window_table.h"
@@ -29,7 +29,7 @@ bool InEmulatedMode(HWND window) {
 // Key messages as Windows makes them: WM_SYSKEYDOWN while Alt is held
 // (without Ctrl, which makes Alt+Ctrl an ordinary chord) and for F10.
 void PostKey(const host::Event &event) {
-    int virtualKey = VirtualKeyOfHostKey(event.key);
+    int virtualKey = host::VirtualKeyOfHostKey(event.key);
     if (virtualKey == 0)
         return;
     bool alt = (event.modifiers & host::kModAlt) != 0;

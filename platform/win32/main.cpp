@@ -9,8 +9,6 @@
 
 #include <windows.h>
 
-#include <SDL.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -85,9 +83,7 @@ int main(int argc, char **argv) {
     if (!LoadProfileFromEnvironment())
         return 1;
     if (!platform::host::EnsureVideo()) {
-        const char *display = SDL_getenv("DISPLAY");
-        std::fprintf(stderr, "bobling: cannot open the display %s: %s\n",
-                     display && *display ? display : "", SDL_GetError());
+        std::fprintf(stderr, "bobling: %s\n", platform::host::VideoStartFailure().c_str());
         return 1;
     }
     std::string commandLine;

@@ -5,7 +5,7 @@
 // are sent around its use; a choice posts WM_COMMAND after the loop ends.
 #include "platform/win32/menu_bar.h"
 #include "platform/host/window.h"
-#include "platform/win32/keys.h"
+#include "platform/host/key_codes.h"
 #include "platform/win32/menu_bar_drawing.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/window_metrics.h"
@@ -277,7 +277,7 @@ void MouseInUse(const host::Event &event) {
 bool TakeWhileInUse(const host::Event &event) {
     switch (event.kind) {
     case host::EventKind::KeyDown:
-        KeyInUse(VirtualKeyOfHostKey(event.key));
+        KeyInUse(host::VirtualKeyOfHostKey(event.key));
         break;
     case host::EventKind::KeyUp:
         return true;
@@ -299,7 +299,7 @@ bool TakeWhileInUse(const host::Event &event) {
 }
 
 bool TakeKey(const host::Event &event) {
-    int virtualKey = VirtualKeyOfHostKey(event.key);
+    int virtualKey = host::VirtualKeyOfHostKey(event.key);
     bool down = event.kind == host::EventKind::KeyDown;
     if (virtualKey == VK_MENU) {
         if (down && !event.repeat)

@@ -3,7 +3,7 @@
 #include "platform/host/events.h"
 #include "platform/host/host.h"
 #include "platform/host/window.h"
-#include "platform/win32/keys.h"
+#include "platform/host/key_codes.h"
 #include "platform/win32/menu_bar_drawing.h"
 #include "platform/win32/menus.h"
 #include "platform/win32/window_metrics.h"
@@ -78,7 +78,7 @@ protected:
     }
     // The Alt key alone, down and up.
     void PressAlt() {
-        int alt = platform::win32::HostKeyOfVirtualKey(VK_MENU);
+        int alt = platform::host::HostKeyOfVirtualKey(VK_MENU);
         platform::host::PushKeyEvent(window, EventKind::KeyDown, alt, platform::test::kAlt);
         platform::host::PushKeyEvent(window, EventKind::KeyUp, alt, 0);
         test_support::PumpMessages();
@@ -199,8 +199,8 @@ TEST_F(MenuBarUseTest, KeyboardUse) {
 }
 
 TEST_F(MenuBarUseTest, AltChordsStayWithTheProgram) {
-    int alt = platform::win32::HostKeyOfVirtualKey(VK_MENU);
-    int enter = platform::win32::HostKeyOfVirtualKey(VK_RETURN);
+    int alt = platform::host::HostKeyOfVirtualKey(VK_MENU);
+    int enter = platform::host::HostKeyOfVirtualKey(VK_RETURN);
     platform::host::PushKeyEvent(window, EventKind::KeyDown, alt, platform::test::kAlt);
     platform::host::PushKeyEvent(window, EventKind::KeyDown, enter, platform::test::kAlt);
     platform::host::PushKeyEvent(window, EventKind::KeyUp, enter, platform::test::kAlt);
@@ -233,11 +233,11 @@ TEST_F(MenuBarUseTest, AltWithALetterOpensItsMenu) {
         {"Escape closes the box, then the bar", 'O', {VK_ESCAPE, VK_ESCAPE}, {"enter", "exit"}, 0},
         {"Alt+Z opens nothing: Escape is the program's", 'Z', {VK_ESCAPE}, {}, 1},
     };
-    int alt = platform::win32::HostKeyOfVirtualKey(VK_MENU);
+    int alt = platform::host::HostKeyOfVirtualKey(VK_MENU);
     for (const AltCase &row : cases) {
         SCOPED_TRACE(row.name);
         SetUp();
-        int letter = platform::win32::HostKeyOfVirtualKey(row.letter);
+        int letter = platform::host::HostKeyOfVirtualKey(row.letter);
         platform::host::PushKeyEvent(window, EventKind::KeyDown, alt, platform::test::kAlt);
         platform::host::PushKeyEvent(window, EventKind::KeyDown, letter, platform::test::kAlt);
         platform::host::PushKeyEvent(window, EventKind::KeyUp, letter, platform::test::kAlt);

@@ -1,13 +1,16 @@
-#include "platform/dsound/audio_device.h"
+#include "platform/host/audio_device.h"
+#include "platform/host/host.h"
+
+#include <SDL.h>
 
 #include <windows.h>
 
 #include <dlfcn.h>
 
-#include <cstdlib>
+#include <utility>
 #include <cstring>
 
-namespace platform::dsound {
+namespace platform::host {
 namespace {
 
 // alsa-lib writes its complaints ("cannot find card") straight to stderr,
@@ -26,12 +29,6 @@ void QuietAlsa() {
         return true; // the library stays loaded, so the handler stays in place
     }();
     (void)done;
-}
-
-bool HasDisplay() {
-    const char *x11 = std::getenv("DISPLAY");
-    const char *wayland = std::getenv("WAYLAND_DISPLAY");
-    return (x11 && *x11) || (wayland && *wayland);
 }
 
 // Without a device the program runs silently, as on a machine without a
@@ -59,7 +56,7 @@ std::unique_ptr<AudioDevice> AudioDevice::Open() {
     wanted.format = AUDIO_S16SYS;
     wanted.channels = 2;
     wanted.samples = 1024;
-    wanted.callback = &AudioDevice::Pull;
+    wanted.callback = &AudioDevice::Fill;
     wanted.userdata = device.get();
     SDL_AudioSpec obtained = {};
     device->id_ =
@@ -78,21 +75,21 @@ AudioDevice::~AudioDevice() {
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
-void AudioDevice::Start(Mixer *mixer) {
+void AudioDevice::Start(Pull pull) {
     SDL_LockAudioDevice(id_);
-    mixer_ = mixer;
+    pull_ = std::move(pull);
     SDL_UnlockAudioDevice(id_);
     SDL_PauseAudioDevice(id_, 0);
 }
 
-void SDLCALL AudioDevice::Pull(void *userdata, Uint8 *stream, int length) {
+void AudioDevice::Fill(void *userdata, uint8_t *stream, int length) {
     auto *device = static_cast<AudioDevice *>(userdata);
-    if (!device->mixer_) {
+    if (!device->pull_) {
         std::memset(stream, 0, size_t(length));
         return;
     }
     size_t frames = size_t(length) / (sizeof(int16_t) * size_t(device->channels_));
-    device->mixer_->Mix(reinterpret_cast<int16_t *>(stream), frames);
+    device->pull_(reinterpret_cast<int16_t *>(stream), frames);
 }
 
-} // namespace platform::dsound
+} // namespace platform::host
