@@ -1,8 +1,8 @@
 // The application's two calls into the framework: D3DFEConfigure and D3DFEGetVariable.
 #include "framework/kalvex.h"
 
-#include "framework/enumeration.h"
 #include "framework/shell_state.h"
+#include "framework/start_choice.h"
 
 #include <stdio.h>
 #include <string.h>
@@ -16,18 +16,6 @@ static DWORD D3DFEClamp(DWORD value, DWORD minimum, DWORD maximum) {
     if (value < minimum)
         value = minimum;
     return value;
-}
-
-// Once both screen sizes are known, an exact mode of the current driver becomes the mode.
-static void D3DFELookUpDefaultMode(void) {
-    ShellStateRecord &s = ShellState;
-    if (s.defaultScreenWidth == 0 || s.defaultScreenHeight == 0)
-        return;
-    DWORD bpp = s.defaultScreenBpp != 0 ? (DWORD)s.defaultScreenBpp : s.screenBpp;
-    int mode = D3DFEFindMode(s.driverIndex, (DWORD)s.defaultScreenWidth,
-                             (DWORD)s.defaultScreenHeight, bpp);
-    if (mode >= 0)
-        s.modeIndex = mode;
 }
 
 // One of the "_Default..." variables; FALSE when the name is none of them.
@@ -48,14 +36,14 @@ static BOOL D3DFESetDefaultVariable(const char *name, DWORD_PTR value) {
         s.windowSizeSet = 1;
     } else if (strcmp(name, "_DefaultScreenWidth") == 0) {
         s.defaultScreenWidth = (int)number;
-        D3DFELookUpDefaultMode();
+        D3DFEApplyDefaultScreen();
     } else if (strcmp(name, "_DefaultScreenHeight") == 0) {
         s.defaultScreenHeight = (int)number;
-        D3DFELookUpDefaultMode();
+        D3DFEApplyDefaultScreen();
     } else if (strcmp(name, "_DefaultScreenBPP") == 0) {
         if (number == 16 || number == 24 || number == 32)
             s.defaultScreenBpp = (int)number;
-        D3DFELookUpDefaultMode();
+        D3DFEApplyDefaultScreen();
     } else {
         return FALSE;
     }
@@ -79,40 +67,7 @@ void D3DFEConfigure(const char *name, HMENU menu, HACCEL accelerators, HICON ico
         s.appIcon = icon;
     s.preferences |= (DWORD)value;
 
-    DWORD &f = s.preferences;
-    if (f & D3DFE_SECONDARY)
-        f |= D3DFE_FULLSCREEN;
-    if (f & D3DFE_ZBUFFER)
-        s.zBufferOn = 1;
-    if (f & D3DFE_CLEAR)
-        s.clearTarget = 1;
-    if (f & (D3DFE_FULLSCREEN | D3DFE_FORCE_FULLSCREEN))
-        s.fullScreen = 1;
-    if (f & D3DFE_FORCE_CLEAR)
-        s.clearTarget = 1;
-    if (f & D3DFE_FORCE_NO_CLEAR)
-        s.clearTarget = 0;
-    if ((f & D3DFE_PRIMARY_ONLY) && (f & D3DFE_SECONDARY_ONLY)) {
-        f &= ~(DWORD)(D3DFE_PRIMARY_ONLY | D3DFE_SECONDARY_ONLY);
-    } else if (f & D3DFE_SECONDARY_ONLY) {
-        s.fullScreen = 1;
-        f |= D3DFE_FORCE_FULLSCREEN;
-    }
-    if (f & D3DFE_SMALL_WINDOW) {
-        if (f & (D3DFE_FULLSCREEN | D3DFE_FORCE_FULLSCREEN)) {
-            f &= ~(DWORD)D3DFE_SMALL_WINDOW;
-        } else {
-            s.windowWidth = 320;
-            s.windowHeight = 240;
-            s.windowSizeSet = 1;
-        }
-    }
-    if (f & D3DFE_NO_ZCLEAR)
-        s.noZClear = 1;
-    if (f & D3DFE_NO_TNL) {
-        int hal = D3DFEFindDevice(s.driverIndex, &IID_IDirect3DHALDevice);
-        s.deviceIndex = hal < 0 ? 0 : hal;
-    }
+    D3DFEApplyConfiguredPreferences();
 }
 
 static const DisplayMode *D3DFECurrentMode(void) {

@@ -3,9 +3,9 @@
 // their token.
 #include "framework/options.h"
 
-#include "framework/enumeration.h"
 #include "framework/kalvex.h"
 #include "framework/shell_state.h"
+#include "framework/start_choice.h"
 
 #include <ctype.h>
 #include <stdio.h>
@@ -219,7 +219,6 @@ void D3DFEStripOptions(const char *commandLine, char *applicationCommandLine) {
 }
 
 void D3DFEApplyOptions(char *commandLine) {
-    ShellStateRecord &s = ShellState;
     if (!commandLine)
         return;
     char token[D3DFE_TOKEN_SIZE];
@@ -232,19 +231,5 @@ void D3DFEApplyOptions(char *commandLine) {
         }
     }
 
-    if (s.preferences & (D3DFE_FULLSCREEN | D3DFE_FORCE_FULLSCREEN)) {
-        if (s.optionWidth != 0 && s.optionHeight != 0) {
-            DWORD bpp = s.optionBpp != 0 ? (DWORD)s.optionBpp : 16;
-            int mode =
-                D3DFEFindMode(s.driverIndex, (DWORD)s.optionWidth, (DWORD)s.optionHeight, bpp);
-            if (mode >= 0)
-                s.modeIndex = mode;
-        }
-    } else {
-        if (s.optionWidth != 0)
-            s.windowWidth = (DWORD)s.optionWidth;
-        if (s.optionHeight != 0)
-            s.windowHeight = (DWORD)s.optionHeight;
-        s.windowSizeSet = 1;
-    }
+    D3DFEApplyOptionSize();
 }

@@ -172,6 +172,8 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previousInstance, LPSTR command
                                    "requirements",
                                    NULL, MB_ICONERROR, FALSE);
 
+    // The starting configuration, each source over the one before it
+    // (start_choice.h): the default choice, the application's, the options'.
     D3DFEChooseDefaultConfiguration();
 
     char applicationCommandLine[D3DFE_APP_COMMAND_LINE_SIZE];

@@ -25,8 +25,6 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
     raster::DepthView depth;
     if (zBuffer && (!ddraw::GetSurfaceMemory(zBuffer, &zMemory) || !DepthViewOf(zMemory, &depth)))
         return DDERR_INVALIDPIXELFORMAT;
-    // Surface operations finish what the rasterizer has queued.
-    ddraw::SetQueuedDrawingFinisher(raster::FinishDrawing);
     Device *created =
         new (std::nothrow) Device(direct3D, profile, target, zBuffer, memory.width, memory.height);
     if (created == nullptr)

@@ -3,6 +3,8 @@
 // "IDirect3D7::EnumZBufferFormats", "IDirect3D7::CreateDevice" (tag: the
 // device name, e.g. "RGB Emulation"), "IDirect3D7::CreateVertexBuffer", and
 // "IDirect3DVertexBuffer7::Lock".
+#include "platform/d3d/direct3d.h"
+
 #include "platform/d3d/device.h"
 #include "platform/d3d/device_list.h"
 #include "platform/d3d/vertex_buffer.h"

@@ -99,7 +99,7 @@ HRESULT DirectDraw::QueryInterface(REFIID iid, LPVOID *object) {
         return DD_OK;
     }
     if (iid == IID_IDirect3D7) {
-        IDirect3D7 *direct3D = platform::d3d::CreateDirect3D(this, state_->driver);
+        IDirect3D7 *direct3D = CreateDirect3D(this, state_->driver);
         *object = direct3D;
         return direct3D ? DD_OK : E_NOINTERFACE;
     }

@@ -1,5 +1,6 @@
-// What the window layer tells DirectDraw about the desktop and focus, so that
-// surfaces are lost as they are on Windows.
+// What DirectDraw does when the window layer tells it about the desktop and
+// focus (its DisplayNotifications), so that surfaces are lost as they are on
+// Windows.
 #pragma once
 
 #include <windows.h>

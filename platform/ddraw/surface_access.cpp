@@ -6,16 +6,22 @@
 namespace platform::ddraw {
 
 namespace {
-void (*g_finishQueuedDrawing)() = nullptr;
+Direct3DHooks g_direct3D;
 } // namespace
 
-void SetQueuedDrawingFinisher(void (*finish)()) {
-    g_finishQueuedDrawing = finish;
+void SetDirect3DHooks(const Direct3DHooks &hooks) {
+    g_direct3D = hooks;
+}
+
+IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex) {
+    if (g_direct3D.createDirect3D == nullptr)
+        return nullptr;
+    return g_direct3D.createDirect3D(directDraw, driverIndex);
 }
 
 void FinishQueuedDrawing() {
-    if (g_finishQueuedDrawing)
-        g_finishQueuedDrawing();
+    if (g_direct3D.finishQueuedDrawing)
+        g_direct3D.finishQueuedDrawing();
 }
 
 bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {

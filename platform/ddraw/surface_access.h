@@ -28,11 +28,23 @@ IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface);
 int SurfaceDriverIndex(IDirectDrawSurface7 *surface);
 int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
 
-// Drawing a Direct3D device has queued but not done yet reads and writes
-// surface memory later: the operations that touch pixel memory (locks,
-// blits, flips, restores) or free it (a surface's end, mode and cooperation
-// changes) finish it first. The Direct3D room registers how.
-void SetQueuedDrawingFinisher(void (*finish)());
+// What DirectDraw needs of the Direct3D room above it. The room hands its
+// functions down when the rooms are joined (platform/d3d/entry_points.cpp);
+// until then no Direct3D object is offered and nothing is queued.
+struct Direct3DHooks {
+    // Answers IDirectDraw7::QueryInterface(IID_IDirect3D7): a new IDirect3D7
+    // for the DirectDraw object (which it keeps a reference to), or null.
+    IDirect3D7 *(*createDirect3D)(IDirectDraw7 *directDraw, int driverIndex) = nullptr;
+    // Does the drawing that devices have queued but not done yet.
+    void (*finishQueuedDrawing)() = nullptr;
+};
+void SetDirect3DHooks(const Direct3DHooks &hooks);
+
+// A new IDirect3D7 for the object through the hooks; null without them.
+IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex);
+// Queued drawing reads and writes surface memory later: the operations that
+// touch pixel memory (locks, blits, flips, restores) or free it (a surface's
+// end, mode and cooperation changes) finish it first.
 void FinishQueuedDrawing();
 
 // Shows the primary surface on its window when the surface is one (a device
@@ -40,11 +52,3 @@ void FinishQueuedDrawing();
 void PresentIfPrimary(IDirectDrawSurface7 *surface);
 
 } // namespace platform::ddraw
-
-namespace platform::d3d {
-
-// Answers IDirectDraw7::QueryInterface(IID_IDirect3D7): a new IDirect3D7 for
-// the DirectDraw object (which it keeps a reference to), or null.
-IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex);
-
-} // namespace platform::d3d

@@ -1,5 +1,4 @@
 #include "platform/win32/host_messages.h"
-#include "platform/ddraw/notifications.h"
 #include "platform/host/events.h"
 #include "platform/host/host.h"
 #include "platform/host/key_codes.h"
@@ -20,6 +19,7 @@ struct ActivationState {
     host::Desktop desktop;
 };
 ActivationState g_activation;
+DisplayNotifications g_display;
 
 bool InEmulatedMode(HWND window) {
     int width = 0, height = 0;
@@ -125,8 +125,8 @@ void FocusLost(HWND handle) {
     // An exclusive full-screen program loses its surfaces and is minimised
     // by the system when it loses the focus.
     bool fullScreen = InEmulatedMode(handle);
-    if (fullScreen)
-        ddraw::OnWindowDeactivated(handle);
+    if (fullScreen && g_display.windowDeactivated)
+        g_display.windowDeactivated(handle);
     ActivateProgram(false);
     if (fullScreen)
         MinimizeWindowRecord(handle);
@@ -138,7 +138,8 @@ void DesktopMaybeChanged() {
     if (now.width == known.width && now.height == known.height && now.bpp == known.bpp)
         return;
     known = now;
-    ddraw::OnDisplayChanged();
+    if (g_display.displayChanged)
+        g_display.displayChanged();
     for (HWND handle : AllWindows())
         SendMessageA(handle, WM_DISPLAYCHANGE, static_cast<WPARAM>(now.bpp),
                      MAKELPARAM(now.width, now.height));
@@ -184,7 +185,8 @@ void Deliver(const host::Event &event) {
     case host::EventKind::FocusGained:
         // An exclusive full-screen program gets its display mode back first,
         // so that its lost surfaces can be restored.
-        ddraw::OnWindowActivated(event.window);
+        if (g_display.windowActivated)
+            g_display.windowActivated(event.window);
         ActivateProgram(true);
         break;
     case host::EventKind::FocusLost:
@@ -221,6 +223,10 @@ void PumpHostEvents() {
     host::Event event;
     while (host::PollEvent(&event))
         Deliver(event);
+}
+
+void SetDisplayNotifications(const DisplayNotifications &notifications) {
+    g_display = notifications;
 }
 
 void ActivateProgram(bool active) {

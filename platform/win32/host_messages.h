@@ -19,4 +19,17 @@ void TakeDesktopAsKnown();
 void ActivateProgram(bool active);
 void ResetActivation();
 
+// What the window layer tells DirectDraw, the room above it, so that surfaces
+// are lost as they are on Windows. DirectDraw hands its functions down when
+// the rooms are joined (platform/d3d/entry_points.cpp); until then there are
+// no surfaces to lose.
+struct DisplayNotifications {
+    // The exclusive full-screen window lost the focus, or has it again.
+    void (*windowDeactivated)(HWND window) = nullptr;
+    void (*windowActivated)(HWND window) = nullptr;
+    // The desktop's display mode changed.
+    void (*displayChanged)() = nullptr;
+};
+void SetDisplayNotifications(const DisplayNotifications &notifications);
+
 } // namespace platform::win32

@@ -1,9 +1,43 @@
 // The exported functions of ddraw.dll: driver enumeration and object creation.
+// The library holds two rooms, DirectDraw and Direct3D above it, over the
+// window layer; its entry sits at the top, where the rooms are joined.
+//
+// How a lower room reaches a higher one: it never names it. It declares in
+// its own header a record of the functions it needs and a Set... call for it,
+// and calls through the record, doing nothing (or answering as a machine
+// without the feature would) while nothing is set. The higher room hands its
+// functions down when the program starts using it: here, at every creation
+// of a DirectDraw object, before which no surface, Direct3D object or device
+// can exist.
+#include "platform/d3d/direct3d.h"
+#include "platform/d3d/raster/rasterizer.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
+#include "platform/ddraw/notifications.h"
+#include "platform/ddraw/surface_access.h"
 #include "platform/machine/machine_profile.h"
+#include "platform/win32/host_messages.h"
 
 #include <vector>
+
+namespace {
+
+void JoinRooms() {
+    // DirectDraw hears of focus and desktop changes from the window layer.
+    platform::win32::DisplayNotifications display;
+    display.windowDeactivated = platform::ddraw::OnWindowDeactivated;
+    display.windowActivated = platform::ddraw::OnWindowActivated;
+    display.displayChanged = platform::ddraw::OnDisplayChanged;
+    platform::win32::SetDisplayNotifications(display);
+    // Direct3D objects come from DirectDraw objects, and surface operations
+    // finish what the rasterizer has queued.
+    platform::ddraw::Direct3DHooks direct3D;
+    direct3D.createDirect3D = platform::d3d::CreateDirect3D;
+    direct3D.finishQueuedDrawing = platform::d3d::raster::FinishDrawing;
+    platform::ddraw::SetDirect3DHooks(direct3D);
+}
+
+} // namespace
 
 extern "C" HRESULT WINAPI DirectDrawEnumerateExA(LPDDENUMCALLBACKEXA callback, LPVOID context,
                                                  DWORD flags) {
@@ -37,6 +71,7 @@ extern "C" HRESULT WINAPI DirectDrawCreateEx(GUID *guid, LPVOID *directDraw, REF
     HRESULT injected = platform::InjectedResult("DirectDrawCreateEx");
     if (injected != DD_OK)
         return injected;
+    JoinRooms();
     *directDraw = static_cast<IDirectDraw7 *>(new platform::ddraw::DirectDraw(driver));
     return DD_OK;
 }
