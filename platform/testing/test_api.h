@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/machine/machine_profile.h"
+#include "platform/win32/message_box_script.h"
 
 #include <cstdint>
 #include <string>
@@ -24,12 +25,7 @@ void UseRealClock();
 
 // Message boxes are recorded; scripted answers are used in order, then the
 // box's default button (IDOK).
-struct RecordedMessageBox {
-    HWND owner;
-    std::string text;
-    std::string caption;
-    UINT type;
-};
+using RecordedMessageBox = win32::RecordedMessageBox;
 void ScriptMessageBoxAnswers(const std::vector<int> &answers);
 const std::vector<RecordedMessageBox> &MessageBoxes();
 

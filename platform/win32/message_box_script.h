@@ -2,13 +2,21 @@
 // script, then with its default button; nothing is shown.
 #pragma once
 
-#include "platform/testing/test_api.h"
+#include <windows.h>
 
+#include <string>
 #include <vector>
 
 namespace platform::win32 {
 
+struct RecordedMessageBox {
+    HWND owner;
+    std::string text;
+    std::string caption;
+    UINT type;
+};
+
 void ScriptMessageBoxAnswers(const std::vector<int> &answers);
-const std::vector<test::RecordedMessageBox> &RecordedMessageBoxes();
+const std::vector<RecordedMessageBox> &RecordedMessageBoxes();
 
 } // namespace platform::win32

@@ -21,7 +21,7 @@ namespace {
 struct MessageBoxState {
     bool testing = false;
     std::deque<int> script;
-    std::vector<test::RecordedMessageBox> recorded;
+    std::vector<RecordedMessageBox> recorded;
 };
 MessageBoxState g_boxes;
 
@@ -92,7 +92,7 @@ void ScriptMessageBoxAnswers(const std::vector<int> &answers) {
     g_boxes.script.assign(answers.begin(), answers.end());
 }
 
-const std::vector<test::RecordedMessageBox> &RecordedMessageBoxes() {
+const std::vector<RecordedMessageBox> &RecordedMessageBoxes() {
     return g_boxes.recorded;
 }
 
@@ -106,8 +106,7 @@ int WINAPI MessageBoxA(HWND owner, LPCSTR text, LPCSTR caption, UINT type) {
     std::vector<platform::host::BoxButton> buttons = ButtonsOf(type);
     int answer = DefaultAnswer(buttons);
     if (g_boxes.testing) {
-        g_boxes.recorded.push_back(
-            platform::test::RecordedMessageBox{owner, boxText, boxCaption, type});
+        g_boxes.recorded.push_back(RecordedMessageBox{owner, boxText, boxCaption, type});
         if (!g_boxes.script.empty()) {
             answer = g_boxes.script.front();
             g_boxes.script.pop_front();
