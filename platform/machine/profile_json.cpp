@@ -20,6 +20,12 @@ using nlohmann::json;
     throw std::runtime_error(what);
 }
 
+// A string from the file as it appears in a message: quoted and escaped as
+// JSON, so that a line feed in it cannot break the message's one line.
+std::string Quoted(const std::string &text) {
+    return json(text).dump(-1, ' ', false, json::error_handler_t::replace);
+}
+
 void Convert(const json &value, const char *member, DDPIXELFORMAT &out);
 void Convert(const json &value, const char *member, DisplayModeProfile &out);
 void Convert(const json &value, const char *member, DeviceProfile &out);
@@ -32,7 +38,7 @@ uint64_t ParseHexString(const std::string &text, const char *member) {
     int used = 0;
     if (text.size() > 2 + 16 || std::sscanf(text.c_str(), "%llx%n", &value, &used) != 1 ||
         static_cast<size_t>(used) != text.size())
-        Invalid(std::string("member '") + member + "': '" + text + "' is not a number");
+        Invalid(std::string("member '") + member + "': " + Quoted(text) + " is not a number");
     return value;
 }
 
@@ -107,7 +113,7 @@ void Convert(const json &value, const char *member, GUID &out) {
                     &parts[2], &parts[3], &parts[4], &parts[5], &parts[6], &parts[7], &parts[8],
                     &parts[9], &parts[10], &used) != 11 ||
         used != 38)
-        Invalid(std::string("member '") + member + "': '" + text + "' is not a GUID");
+        Invalid(std::string("member '") + member + "': " + Quoted(text) + " is not a GUID");
     out.Data1 = parts[0];
     out.Data2 = static_cast<WORD>(parts[1]);
     out.Data3 = static_cast<WORD>(parts[2]);

@@ -112,6 +112,11 @@ TEST_F(ProfileFile, BadFilesFailWithOneClearLine) {
         {"wrong type", "{\"desktopWidth\": \"wide\"}", "not a valid machine profile"},
         {"bad GUID", "{\"drivers\": [{\"devices\": [{\"guid\": \"{1234}\"}]}]}", "is not a GUID"},
         {"bad hex", "{\"drivers\": [{\"videoMemory\": \"0xZZ\"}]}", "is not a number"},
+        // What the file wrote is quoted in the message, a line feed escaped.
+        {"hex with a line feed", "{\"drivers\": [{\"videoMemory\": \"0x1\\n2\"}]}",
+         "\"0x1\\n2\" is not a number"},
+        {"GUID with a line feed", "{\"drivers\": [{\"devices\": [{\"guid\": \"{1\\n}\"}]}]}",
+         "\"{1\\n}\" is not a GUID"},
         // Numbers beyond their field's type are refused, never converted.
         {"huge int", "{\"desktopWidth\": 1e20}", "out of range"},
         {"int beyond int", "{\"desktopHeight\": 2147483648}", "out of range"},
