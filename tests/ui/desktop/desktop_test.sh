@@ -61,6 +61,53 @@ for trip in 1 2 3; do
     check "the window stays put ($trip)" until_true is_corner "$start"
 done
 
+# The window may not be shown larger than the program draws: the program
+# allows at most 1023x767 under the 20-row menu bar. A maximise request
+# (capped by the size hints under openbox, unheard on a bare server) and a
+# request for a larger size each end with the window no larger than that and
+# the program's picture, rebuilt at the window's size, covering all of it.
+status_size() { # the client size of the last status line, with the menu bar
+    grep '^[0-9]*x[0-9]*x[0-9]*  ' "$log" | tail -n 1 | awk -Fx '{print $1 "x" ($2 + 20)}'
+}
+statuses() { grep -c '^[0-9]*x[0-9]*x[0-9]*  ' "$log"; }
+# Asks for status lines (Tab) until one gives the window's shown size, for up
+# to 20 s.
+drawn_at_shown_size() {
+    deadline=$(($(date +%s) + 20))
+    while [ "$(date +%s)" -lt "$deadline" ]; do
+        count=$(statuses)
+        xdotool key --window "$window" Tab
+        wait_for $((count + 1)) '^[0-9]*x[0-9]*x[0-9]*  ' && [ "$(status_size)" = "$(size)" ] &&
+            return 0
+        sleep 0.2
+    done
+    return 1
+}
+within_limits() {
+    shown=$(size)
+    [ "${shown%x*}" -le 1023 ] && [ "${shown#*x}" -le 787 ]
+}
+# The mean brightness (0 to 1) of the window's bottom and right strips.
+edges_lit() {
+    import -window "$window" "$work/edges.png" 2>/dev/null || return 1
+    bottom=$(convert "$work/edges.png" -gravity south -crop 0x8+0+0 +repage -format '%[fx:mean > 0.02]' info:)
+    right=$(convert "$work/edges.png" -gravity east -crop 8x0+0+0 +repage -format '%[fx:mean > 0.02]' info:)
+    [ "$bottom" = 1 ] && [ "$right" = 1 ]
+}
+maximised() { xprop -id "$window" _NET_WM_STATE | grep -q MAXIMIZED_VERT; }
+
+wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz 2>/dev/null
+[ "$manager" = openbox ] && check "maximise request heard" until_true maximised
+check "maximised: drawn at the shown size" drawn_at_shown_size
+check "maximised: no larger than allowed" within_limits
+check "maximised: painted to the edges" edges_lit
+wmctrl -i -r "$window" -b remove,maximized_vert,maximized_horz 2>/dev/null
+
+xdotool windowsize "$window" 1200 1000
+check "enlarged: drawn at the shown size" drawn_at_shown_size
+check "enlarged: no larger than allowed" within_limits
+check "enlarged: painted to the edges" edges_lit
+
 xdotool key --window "$window" Escape
 until_true sh -c "! kill -0 $pid 2>/dev/null"
 check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
