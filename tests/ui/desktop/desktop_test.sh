@@ -1,11 +1,12 @@
 #!/bin/sh
 # Runs the program on its own Xvfb server, under openbox or with no window
 # manager at all, and checks what a desktop user sees.
-#   desktop_test.sh <bobling> <work directory> openbox|none
+#   desktop_test.sh <bobling> <work directory> openbox|none <desktop_screen_size>
 set -u
 program=$1
 work=$2
 manager=$3
+screen_size=$4
 rm -rf "$work"
 mkdir -p "$work"
 
@@ -13,7 +14,8 @@ mkdir -p "$work"
 start_xvfb "$work/xvfb.log"
 window_manager=""
 pid=""
-trap 'kill "$xvfb" $window_manager $pid 2>/dev/null' EXIT
+resizer=""
+trap 'kill $resizer "$xvfb" $window_manager $pid 2>/dev/null' EXIT
 [ "$manager" = openbox ] && start_window_manager "$work/openbox.log"
 
 log="$work/program.log"
@@ -107,6 +109,19 @@ xdotool windowsize "$window" 1200 1000
 check "enlarged: drawn at the shown size" drawn_at_shown_size
 check "enlarged: no larger than allowed" within_limits
 check "enlarged: painted to the edges" edges_lit
+
+# The desktop's resolution changes under the program, which hears it and
+# rebuilds, and changes back. Each resizer holds its mode until it is killed.
+changed='^Kalvex : GDI Resolution has changed, recreating D3D$'
+resize_desktop() { # resize_desktop <width>x<height>
+    "$screen_size" "$1" >"$work/screen_size_$1.log" 2>&1 &
+    resizer="$resizer $!"
+    until_true grep -q changed "$work/screen_size_$1.log"
+}
+check "desktop made 1024x768" resize_desktop 1024x768
+check "desktop change heard" wait_for 1 "$changed"
+check "desktop made 1280x1024 again" resize_desktop 1280x1024
+check "desktop change back heard" wait_for 2 "$changed"
 
 xdotool key --window "$window" Escape
 until_true sh -c "! kill -0 $pid 2>/dev/null"
