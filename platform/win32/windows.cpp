@@ -140,6 +140,12 @@ void TellSizeLimits(HWND handle) {
     window = FindWindowRecord(handle);
     if (!window)
         return;
+    // The window's own size is one the program made, so the limits hold it,
+    // even where the program fits a larger drag into an area (video memory)
+    // and so narrows the tallest size below it.
+    LONG ownWidth = RectWidth(outer), ownHeight = RectHeight(outer);
+    smallest = SIZE{std::min(smallest.cx, ownWidth), std::min(smallest.cy, ownHeight)};
+    largest = SIZE{std::max(largest.cx, ownWidth), std::max(largest.cy, ownHeight)};
     host::FrameExtents frame = FrameOf(*window);
     int aroundWidth = frame.left + frame.right;
     int aroundHeight = frame.top + frame.bottom;

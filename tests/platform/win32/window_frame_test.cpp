@@ -161,4 +161,27 @@ TEST_F(WindowFrame, ShowingTellsTheWindowManagerTheProgramsSizeLimits) {
     EXPECT_EQ(client.bottom, 500);
 }
 
+// A program that fits a dragged size into an area (the framework's video
+// memory fit narrows a tall proposal) answers the largest proposal with a
+// size narrower than the window already is: the limits still hold the
+// window's own size, or the window manager would squeeze the window under a
+// picture drawn at the old width.
+TEST_F(WindowFrame, SizeLimitsHoldTheWindowsOwnSize) {
+    HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
+    ASSERT_NE(window, nullptr);
+    recorder.onSizing = [](RECT *rect) {
+        const LONG area = 700 * 500;
+        LONG width = rect->right - rect->left, height = rect->bottom - rect->top;
+        if (width * height > area)
+            rect->right = rect->left + area / height;
+    };
+    ShowWindow(window, SW_SHOW);
+    SIZE smallest, largest;
+    platform::test::WindowSizeLimits(window, &smallest, &largest);
+    EXPECT_GE(largest.cx, 640);
+    EXPECT_GE(largest.cy, 500);
+    EXPECT_LE(smallest.cx, 640);
+    EXPECT_LE(smallest.cy, 500);
+}
+
 } // namespace
