@@ -48,6 +48,9 @@ check "window found" test -n "$window"
 xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 check "window active" until_true active_is "$window"
 
+# The menus are there once the program answers Tab with a status line.
+xdotool key --window "$window" Tab
+check "program running" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  '
 # Modes lists 800x600x32 above the current 640x480x32: Up twice from the end.
 xdotool key --window "$window" alt+m Up Up Return
 check "the window does not fit" wait_for 1 '^Kalvex \*WARNING\* : Not enough memory for Z-Buffer\.$'
