@@ -51,8 +51,10 @@ check "window active" until_true active_is "$window"
 # The menus are there once the program answers Tab with a status line.
 xdotool key --window "$window" Tab
 check "program running" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  '
-# Modes lists 800x600x32 above the current 640x480x32: Up twice from the end.
-xdotool key --window "$window" alt+m Up Up Return
+# The mouse chooses Modes (in the menu bar at the window's top) and then
+# 800x600x32, listed under Full Screen and a separator.
+xdotool mousemove --window "$window" 189 9 click 1
+xdotool mousemove --window "$window" 226 57 click 1
 check "the window does not fit" wait_for 1 '^Kalvex \*WARNING\* : Not enough memory for Z-Buffer\.$'
 check "the box is active" until_true other_active
 box=$(xdotool getactivewindow)
