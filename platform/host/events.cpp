@@ -1,4 +1,5 @@
 #include "platform/host/events.h"
+#include "platform/host/desktop_watch.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
 
@@ -120,6 +121,11 @@ bool Translate(const SDL_Event &sdl, Event *event) {
 bool PollEvent(Event *event) {
     if (!EnsureVideo())
         return false;
+    if (DesktopConfigurationChanged()) {
+        *event = Event{};
+        event->kind = EventKind::DesktopChanged;
+        return true;
+    }
     SDL_Event sdl;
     while (SDL_PollEvent(&sdl))
         if (Translate(sdl, event))

@@ -1,6 +1,7 @@
 // The host's video core: SDL start-up (a real display when there is one,
 // SDL's offscreen driver otherwise), monitors, the desktop and the vertical
 // blank.
+#include "platform/host/desktop_watch.h"
 #include "platform/host/host.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -133,6 +134,10 @@ std::vector<Monitor> Monitors() {
     }
     if (monitors.empty())
         monitors.push_back(Monitor{"display", 0, 0, 1024, 768, 60});
+    // SDL keeps the primary monitor's size from its start on X11; the X
+    // server's own answer follows the desktop's mode changes.
+    Monitor &primary = monitors.front();
+    CurrentPrimaryMonitor(&primary.x, &primary.y, &primary.width, &primary.height);
     const MachineProfile &profile = CurrentProfile();
     if (profile.desktopWidth > 0 && profile.desktopHeight > 0) {
         monitors[0].width = profile.desktopWidth;

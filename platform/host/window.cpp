@@ -253,9 +253,26 @@ void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWi
     HostWindow *host = Find(window);
     if (!host)
         return;
+    // SDL refuses a minimum above the maximum it has: the old maximum goes
+    // first.
+    SDL_SetWindowMaximumSize(host->Sdl(), kMaxWindowSide, kMaxWindowSide);
     SDL_SetWindowMinimumSize(host->Sdl(), std::max(minWidth, 1), std::max(minHeight, 1));
     SDL_SetWindowMaximumSize(host->Sdl(), std::max(maxWidth, minWidth),
                              std::max(maxHeight, minHeight));
+}
+
+void HostWindowSizeLimits(HWND window, int *minWidth, int *minHeight, int *maxWidth,
+                          int *maxHeight) {
+    *minWidth = *minHeight = *maxWidth = *maxHeight = 0;
+    if (HostWindow *host = Find(window)) {
+        SDL_GetWindowMinimumSize(host->Sdl(), minWidth, minHeight);
+        SDL_GetWindowMaximumSize(host->Sdl(), maxWidth, maxHeight);
+    }
+}
+
+void SetHostWindowFunctions(HWND window, const WindowFunctions &functions) {
+    if (HostWindow *host = Find(window))
+        AnnounceWindowFunctions(host->Sdl(), functions);
 }
 
 bool HostWindowResizable(HWND window) {

@@ -42,7 +42,13 @@ void SetHostWindowResizable(HWND window, bool resizable);
 // The sizes the window manager may give the SDL window (strip and client):
 // it refuses to make the window smaller or larger, maximising included.
 void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWidth, int maxHeight);
+// The limits set last (zeros before any).
+void HostWindowSizeLimits(HWND window, int *minWidth, int *minHeight, int *maxWidth,
+                          int *maxHeight);
 bool HostWindowResizable(HWND window);
+// What the window manager lets the user do with the window (see
+// AnnounceWindowFunctions).
+void SetHostWindowFunctions(HWND window, const WindowFunctions &functions);
 // Moves and sizes the SDL window; the client pixels keep their top-left
 // content and new parts are black. A size that does not fit is ignored.
 void SetHostWindowGeometry(HWND window, const WindowGeometry &geometry);

@@ -2,6 +2,7 @@
 #include "platform/host/host.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -84,7 +85,42 @@ FrameExtents AskWindowManager() {
     return extents;
 }
 
+// The Motif hints' record (five 32-bit values on the wire, longs in Xlib)
+// and the bits used here.
+struct MotifHints {
+    long flags;
+    long functions;
+    long decorations;
+    long inputMode;
+    long status;
+};
+constexpr long kMotifHasFunctions = 1;
+constexpr long kMotifHasDecorations = 2;
+constexpr long kMotifResize = 2;
+constexpr long kMotifMove = 4;
+constexpr long kMotifMinimize = 8;
+constexpr long kMotifMaximize = 16;
+constexpr long kMotifClose = 32;
+constexpr long kMotifAllDecorations = 1;
+
 } // namespace
+
+void AnnounceWindowFunctions(SDL_Window *window, const WindowFunctions &functions) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!window || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    Display *display = info.info.x11.display;
+    MotifHints hints{kMotifHasFunctions | kMotifHasDecorations,
+                     kMotifMove | kMotifClose | (functions.resize ? kMotifResize : 0) |
+                         (functions.minimize ? kMotifMinimize : 0) |
+                         (functions.maximize ? kMotifMaximize : 0),
+                     kMotifAllDecorations, 0, 0};
+    Atom property = XInternAtom(display, "_MOTIF_WM_HINTS", False);
+    XChangeProperty(display, info.info.x11.window, property, property, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char *>(&hints), 5);
+    XFlush(display);
+}
 
 FrameExtents DecorationExtents() {
     if (!g_extents)

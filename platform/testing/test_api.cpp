@@ -108,6 +108,12 @@ bool WindowVisible(HWND window) {
 bool WindowResizable(HWND window) {
     return host::HostWindowResizable(window);
 }
+void WindowSizeLimits(HWND window, SIZE *smallest, SIZE *largest) {
+    int minWidth = 0, minHeight = 0, maxWidth = 0, maxHeight = 0;
+    host::HostWindowSizeLimits(window, &minWidth, &minHeight, &maxWidth, &maxHeight);
+    *smallest = SIZE{minWidth, minHeight};
+    *largest = SIZE{maxWidth, maxHeight};
+}
 int CursorDisplayCount() {
     return win32::CursorDisplayCount();
 }

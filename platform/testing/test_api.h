@@ -55,6 +55,9 @@ void UseWindowFrame(int left, int top, int right, int bottom);
 // What the user sees of the machine.
 bool WindowVisible(HWND window);
 bool WindowResizable(HWND window);
+// The smallest and largest size the window manager may give the part of the
+// window inside its frame (menu bar and client area).
+void WindowSizeLimits(HWND window, SIZE *smallest, SIZE *largest);
 int CursorDisplayCount();
 // The rectangle the mouse is confined to; false when it is free.
 bool CursorClipRect(RECT *rect);

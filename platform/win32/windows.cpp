@@ -95,38 +95,73 @@ void ShowClassIcon(const WindowClass &windowClass) {
             host::SetHostWindowIcon(window.handle, argb, width, height);
 }
 
-// The largest window the size limits are asked about.
-constexpr int kLargestProposal = 32767;
-
 // The size a program makes of a proposed frame size in WM_SIZING.
-SIZE SizeTheProgramAllows(HWND handle, const RECT &outer, int width, int height) {
-    RECT proposed{outer.left, outer.top, outer.left + width, outer.top + height};
+SIZE SizeTheProgramAllows(HWND handle, const RECT &outer, POINT size) {
+    RECT proposed{outer.left, outer.top, outer.left + size.x, outer.top + size.y};
     SendMessageA(handle, WM_SIZING, WMSZ_BOTTOMRIGHT, reinterpret_cast<LPARAM>(&proposed));
     return SIZE{std::max<LONG>(proposed.right - proposed.left, 0),
                 std::max<LONG>(proposed.bottom - proposed.top, 0)};
 }
 
-// The window manager learns the limits the program sets on a dragged size
-// (asked with the smallest and the largest proposal), so that it refuses a
-// size outside them instead of showing it unpainted; maximising included.
+// The sizes the system lets a window be dragged to, before the program has
+// its say in WM_GETMINMAXINFO: from the frame around a menu bar and one row
+// of client area (whether or not the menu is attached yet: programs count
+// its row in their border) up to the desktop with the frame around it.
+// Maximised, the client area fills the desktop.
+MINMAXINFO DefaultMinMaxInfo(const Window &window) {
+    host::FrameExtents frame = FrameOf(window);
+    LONG aroundWidth = frame.left + frame.right;
+    LONG aroundHeight = frame.top + frame.bottom + kMenuBarHeight;
+    host::Desktop desktop = host::PrimaryDesktop();
+    POINT largest{desktop.width + aroundWidth, desktop.height + aroundHeight};
+    MINMAXINFO info{};
+    info.ptMaxSize = largest;
+    info.ptMaxPosition = POINT{-frame.left, -frame.top};
+    info.ptMinTrackSize = POINT{aroundWidth + 1, aroundHeight + 1};
+    info.ptMaxTrackSize = largest;
+    return info;
+}
+
+// The window manager learns the sizes the program allows, so that it refuses
+// a size outside them instead of showing it unpainted. As in a drag on
+// Windows, WM_GETMINMAXINFO bounds the proposals and the program then
+// corrects each in WM_SIZING: the smallest and the largest are asked about.
 void TellSizeLimits(HWND handle) {
     Window *window = FindWindowRecord(handle);
     int width = 0, height = 0;
     if (!window || !(window->style & WS_THICKFRAME) ||
         platform::host::EmulatedModeOf(handle, &width, &height))
         return;
+    MINMAXINFO tracking = DefaultMinMaxInfo(*window);
+    SendMessageA(handle, WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&tracking));
     RECT outer = window->rect;
-    SIZE smallest = SizeTheProgramAllows(handle, outer, 1, 1);
-    SIZE largest = SizeTheProgramAllows(handle, outer, kLargestProposal, kLargestProposal);
+    SIZE smallest = SizeTheProgramAllows(handle, outer, tracking.ptMinTrackSize);
+    SIZE largest = SizeTheProgramAllows(handle, outer, tracking.ptMaxTrackSize);
     window = FindWindowRecord(handle);
     if (!window)
         return;
+    // The window's own size is one the program made, so the limits hold it,
+    // even where the program fits a larger drag into an area (video memory)
+    // and so narrows the tallest size below it.
+    LONG ownWidth = RectWidth(outer), ownHeight = RectHeight(outer);
+    smallest = SIZE{std::min(smallest.cx, ownWidth), std::min(smallest.cy, ownHeight)};
+    largest = SIZE{std::max(largest.cx, ownWidth), std::max(largest.cy, ownHeight)};
     host::FrameExtents frame = FrameOf(*window);
     int aroundWidth = frame.left + frame.right;
     int aroundHeight = frame.top + frame.bottom;
     platform::host::SetHostWindowSizeLimits(handle, smallest.cx - aroundWidth,
                                             smallest.cy - aroundHeight, largest.cx - aroundWidth,
                                             largest.cy - aroundHeight);
+}
+
+// The window's caption buttons and sizing frame, as the window manager
+// offers them.
+void TellWindowFunctions(const Window &window) {
+    host::WindowFunctions functions;
+    functions.resize = (window.style & WS_THICKFRAME) != 0;
+    functions.minimize = (window.style & WS_MINIMIZEBOX) != 0;
+    functions.maximize = (window.style & WS_MAXIMIZEBOX) != 0;
+    host::SetHostWindowFunctions(window.handle, functions);
 }
 
 void SendSizeAndMove(HWND handle, bool sized, bool moved) {
@@ -294,6 +329,7 @@ HWND WINAPI CreateWindowExA(DWORD exStyle, LPCSTR className, LPCSTR windowName, 
     }
     HWND handle = window.handle;
     g_state.windows[reinterpret_cast<uintptr_t>(handle)] = window;
+    TellWindowFunctions(window);
 
     CREATESTRUCTA create{
         param,      instance,  menu,   parent, height, width, y, x, static_cast<LONG>(style),
@@ -425,7 +461,7 @@ LONG WINAPI SetWindowLongA(HWND handle, int index, LONG value) {
     field = static_cast<DWORD>(value);
     if (index == GWL_STYLE) {
         platform::host::SetHostWindowResizable(handle, (field & WS_THICKFRAME) != 0);
-        TellSizeLimits(handle);
+        TellWindowFunctions(*window);
     }
     return previous;
 }
@@ -457,6 +493,14 @@ BOOL WINAPI SetWindowPos(HWND handle, HWND, int x, int y, int cx, int cy, UINT f
     if (!WindowRectangle(x, y, cx, cy, &moved))
         return FALSE;
     window->rect = moved;
+    // Windows asks the program for its limits whenever it sizes a window;
+    // the window manager learns them before the window takes the new size.
+    if (RectWidth(old) != RectWidth(moved) || RectHeight(old) != RectHeight(moved)) {
+        TellSizeLimits(handle);
+        window = FindWindowRecord(handle);
+        if (!window)
+            return FALSE;
+    }
     ApplyGeometry(*window);
     bool frameChanged = (flags & SWP_FRAMECHANGED) != 0;
     bool sized =

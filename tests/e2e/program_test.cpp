@@ -210,4 +210,14 @@ TEST(Program, VersionNamesTheProgramAndStartsNothing) {
     EXPECT_EQ(run.output, "bobling " BOBLING_VERSION "\n");
 }
 
+// A display that is named but cannot be reached ends the program at once with
+// one line saying so, instead of an unseen offscreen run (which this one,
+// with its AUTOKILL, would finish with 555).
+TEST(Program, UnreachableDisplayEndsWithOneClearLine) {
+    DesktopOptionRun run = RunWithDesktopOption("-AUTOKILL_TIME=1");
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_EQ(run.errors.rfind("bobling: cannot open the display :4711", 0), 0u) << run.errors;
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+}
+
 } // namespace

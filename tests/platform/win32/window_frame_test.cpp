@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using test_support::CreateRecordingWindow;
 using test_support::PumpMessages;
 using test_support::RecordingWindow;
@@ -126,6 +128,60 @@ TEST_F(WindowFrame, UserMovesAndResizesKeepTheFrameAround) {
     GetClientRect(window, &client);
     EXPECT_EQ(client.right, 500);
     EXPECT_EQ(client.bottom, 400);
+}
+
+// A program limits a dragged size the way the framework does: the client is
+// the proposal less the border it counts (frame and menu bar, the menu not
+// yet attached) in unsigned arithmetic, clamped to 128x128 .. 1024x768, and
+// the border is added back. Shown, the window tells the window manager those
+// limits for the part inside the frame; a proposal smaller than the border
+// would wrap around and make the largest height the smallest.
+TEST_F(WindowFrame, ShowingTellsTheWindowManagerTheProgramsSizeLimits) {
+    HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
+    ASSERT_NE(window, nullptr);
+    recorder.onSizing = [](RECT *rect) {
+        const DWORD borderWidth = 2, borderHeight = 45;
+        DWORD width = static_cast<DWORD>(rect->right - rect->left) - borderWidth + 1;
+        DWORD height = static_cast<DWORD>(rect->bottom - rect->top) - borderHeight + 1;
+        width = std::min<DWORD>(std::max<DWORD>(width, 128), 1024);
+        height = std::min<DWORD>(std::max<DWORD>(height, 128), 768);
+        rect->right = rect->left + static_cast<LONG>(borderWidth + width - 1);
+        rect->bottom = rect->top + static_cast<LONG>(borderHeight + height - 1);
+    };
+    ShowWindow(window, SW_SHOW);
+    SIZE smallest, largest;
+    platform::test::WindowSizeLimits(window, &smallest, &largest);
+    EXPECT_EQ(smallest.cx, 127);
+    EXPECT_EQ(smallest.cy, 147);
+    EXPECT_EQ(largest.cx, 1023);
+    EXPECT_EQ(largest.cy, 787);
+    RECT client;
+    GetClientRect(window, &client);
+    EXPECT_EQ(client.right, 640);
+    EXPECT_EQ(client.bottom, 500);
+}
+
+// A program that fits a dragged size into an area (the framework's video
+// memory fit narrows a tall proposal) answers the largest proposal with a
+// size narrower than the window already is: the limits still hold the
+// window's own size, or the window manager would squeeze the window under a
+// picture drawn at the old width.
+TEST_F(WindowFrame, SizeLimitsHoldTheWindowsOwnSize) {
+    HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
+    ASSERT_NE(window, nullptr);
+    recorder.onSizing = [](RECT *rect) {
+        const LONG area = 700 * 500;
+        LONG width = rect->right - rect->left, height = rect->bottom - rect->top;
+        if (width * height > area)
+            rect->right = rect->left + area / height;
+    };
+    ShowWindow(window, SW_SHOW);
+    SIZE smallest, largest;
+    platform::test::WindowSizeLimits(window, &smallest, &largest);
+    EXPECT_GE(largest.cx, 640);
+    EXPECT_GE(largest.cy, 500);
+    EXPECT_LE(smallest.cx, 640);
+    EXPECT_LE(smallest.cy, 500);
 }
 
 } // namespace
