@@ -1,6 +1,7 @@
 // The host's video core: SDL start-up (a real display when there is one,
 // SDL's offscreen driver otherwise), monitors, the desktop and the vertical
 // blank.
+#include "platform/host/display_scale.h"
 #include "platform/host/host.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -107,13 +108,15 @@ std::vector<Monitor> Monitors() {
             SDL_Rect bounds;
             if (SDL_GetDisplayBounds(i, &bounds) != 0)
                 continue;
+            // The program sees the desktop in its own pixels.
+            int scale = DisplayScale();
             Monitor monitor;
             const char *name = SDL_GetDisplayName(i);
             monitor.name = name ? name : "display";
-            monitor.x = bounds.x;
-            monitor.y = bounds.y;
-            monitor.width = bounds.w;
-            monitor.height = bounds.h;
+            monitor.x = bounds.x / scale;
+            monitor.y = bounds.y / scale;
+            monitor.width = bounds.w / scale;
+            monitor.height = bounds.h / scale;
             SDL_DisplayMode mode;
             if (SDL_GetDesktopDisplayMode(i, &mode) == 0 && mode.refresh_rate > 0)
                 monitor.refreshHz = mode.refresh_rate;

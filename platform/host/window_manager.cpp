@@ -1,4 +1,5 @@
 #include "platform/host/window_manager.h"
+#include "platform/host/display_scale.h"
 #include "platform/host/host.h"
 
 #include <SDL.h>
@@ -86,10 +87,14 @@ FrameExtents AskWindowManager() {
 
 } // namespace
 
+// In program pixels, rounded down: a window placed by its frame's corner then
+// has its client area no further up or left than the program asked.
 FrameExtents DecorationExtents() {
     if (!g_extents)
         g_extents = AskWindowManager();
-    return *g_extents;
+    int scale = DisplayScale();
+    return FrameExtents{g_extents->left / scale, g_extents->top / scale, g_extents->right / scale,
+                        g_extents->bottom / scale};
 }
 
 void SetDecorationExtentsForTesting(const FrameExtents &extents) {

@@ -5,7 +5,8 @@
 
 namespace platform::host {
 
-// Frame widths on each side of a client area, in desktop pixels.
+// Frame widths on each side of a client area, in program pixels (the
+// desktop's divided by the display's scale factor).
 struct FrameExtents {
     int left = 0;
     int top = 0;
@@ -18,7 +19,8 @@ struct FrameExtents {
 // or a window manager.
 FrameExtents DecorationExtents();
 
-// Tests stand in for a window manager with their own frame.
+// Tests stand in for a window manager with their own frame (in desktop
+// pixels, as a window manager gives it).
 void SetDecorationExtentsForTesting(const FrameExtents &extents);
 
 } // namespace platform::host
