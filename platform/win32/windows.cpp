@@ -116,7 +116,12 @@ void TellSizeLimits(HWND handle) {
         platform::host::EmulatedModeOf(handle, &width, &height))
         return;
     RECT outer = window->rect;
-    SIZE smallest = SizeTheProgramAllows(handle, outer, 1, 1);
+    // The smallest proposal is the frame around the menu bar and one row of
+    // client area, as in a drag on Windows: programs take the frame off the
+    // proposal unsigned.
+    host::FrameExtents around = FrameOf(*window);
+    SIZE smallest = SizeTheProgramAllows(handle, outer, around.left + around.right + 1,
+                                         around.top + around.bottom + kMenuBarHeight + 1);
     SIZE largest = SizeTheProgramAllows(handle, outer, kLargestProposal, kLargestProposal);
     window = FindWindowRecord(handle);
     if (!window)
