@@ -1,9 +1,11 @@
 // The picture a host window shows, composed on the processor from its layers:
-// the menu strip above the client pixels in a window; in an emulated
-// full-screen mode the client scaled over the whole output with its aspect
-// ratio kept; the menu overlays on top of either.
+// the menu strip above the client pixels in a window (both magnified by the
+// display's scale factor); in an emulated full-screen mode the client scaled
+// over the whole output with its aspect ratio kept; the menu overlays on top
+// of either.
 #pragma once
 
+#include "platform/host/pixel_mapping.h"
 #include "platform/host/window.h"
 
 #include <SDL.h>
@@ -13,27 +15,24 @@
 
 namespace platform::host {
 
-struct PixelRect {
-    int x = 0;
-    int y = 0;
-    int width = 0;
-    int height = 0;
-};
-
 struct WindowLayers {
     ClientPixels client;
     ClientPixels menuStrip; // shown in a window only
     const std::vector<MenuOverlay> *overlays = nullptr;
     bool emulated = false;
+    int scale = 1; // output pixels per program pixel in a window
 };
 
-// Where the client pixels appear in an output of the given size: under the
+// How the client pixels appear in an output of the given size: under the
 // menu strip in a window; scaled with the aspect ratio kept (black bars) in an
 // emulated mode.
-PixelRect ClientPlacement(const WindowLayers &layers, int outputWidth, int outputHeight);
+PictureScaling ClientScaling(const WindowLayers &layers, int outputWidth, int outputHeight);
+// How menu coordinates appear: the whole window's in a window, the client's
+// in an emulated mode (where the bar in use covers the picture's top rows).
+PictureScaling MenuScaling(const WindowLayers &layers, int outputWidth, int outputHeight);
 
 // Composes the layers into X8R8G8B8 output pixels; what no layer covers is
-// black. Scaling takes the nearest pixel to each output pixel's centre.
+// black. Each output pixel shows the layer pixel under its centre.
 class Compositor {
 public:
     void Compose(const WindowLayers &layers, const ClientPixels &output);
@@ -43,10 +42,11 @@ public:
     bool ComposeInto(const WindowLayers &layers, SDL_Surface *surface);
 
 private:
-    void ComposeWindow(const WindowLayers &layers, const ClientPixels &output);
-    void ComposeScaled(const ClientPixels &source, const PixelRect &placement,
-                       const ClientPixels &output);
-    void ComposeOverlays(const WindowLayers &layers, const PixelRect &placement,
+    // Output rows top..bottom-1 from a layer shown through a scaling; black
+    // where the layer does not reach.
+    void ComposeLayer(const ClientPixels &source, const PictureScaling &scaling,
+                      const ClientPixels &output, int top, int bottom);
+    void ComposeOverlays(const WindowLayers &layers, const PictureScaling &menu,
                          const ClientPixels &output);
 
     std::vector<int> columns_; // source column of each output column in a scaled copy

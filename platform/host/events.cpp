@@ -1,4 +1,5 @@
 #include "platform/host/events.h"
+#include "platform/host/display_scale.h"
 #include "platform/host/desktop_watch.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -28,6 +29,13 @@ unsigned ModifiersOf(Uint16 mod) {
     return modifiers;
 }
 
+// Window positions and sizes on the desktop in program pixels (rounded
+// down, so that a window placed by the program reads back where it was).
+int InProgramPixels(int desktopPixels) {
+    int scale = DisplayScale();
+    return desktopPixels >= 0 ? desktopPixels / scale : -((-desktopPixels + scale - 1) / scale);
+}
+
 Uint16 SdlModifiersOf(unsigned modifiers) {
     return static_cast<Uint16>(((modifiers & kModShift) ? KMOD_LSHIFT : 0) |
                                ((modifiers & kModControl) ? KMOD_LCTRL : 0) |
@@ -46,13 +54,13 @@ bool TranslateWindowEvent(const SDL_WindowEvent &window, Event *event) {
     // as SIZE_CHANGED alone.
     case SDL_WINDOWEVENT_RESIZED:
         event->kind = EventKind::Resized;
-        event->x = window.data1;
-        event->y = window.data2;
+        event->x = InProgramPixels(window.data1);
+        event->y = InProgramPixels(window.data2);
         return true;
     case SDL_WINDOWEVENT_MOVED:
         event->kind = EventKind::Moved;
-        event->x = window.data1;
-        event->y = window.data2;
+        event->x = InProgramPixels(window.data1);
+        event->y = InProgramPixels(window.data2);
         return true;
     case SDL_WINDOWEVENT_MINIMIZED:
         event->kind = EventKind::Minimized;
@@ -78,6 +86,9 @@ bool Translate(const SDL_Event &sdl, Event *event) {
     *event = Event{};
     switch (sdl.type) {
     case SDL_WINDOWEVENT:
+        if (sdl.window.event == SDL_WINDOWEVENT_MOVED ||
+            sdl.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+            WindowPlacementChanged(sdl.window.windowID);
         return TranslateWindowEvent(sdl.window, event);
     case SDL_KEYDOWN:
     case SDL_KEYUP:
@@ -121,6 +132,7 @@ bool Translate(const SDL_Event &sdl, Event *event) {
 bool PollEvent(Event *event) {
     if (!EnsureVideo())
         return false;
+    KeepMouseConfined();
     if (DesktopConfigurationChanged()) {
         *event = Event{};
         event->kind = EventKind::DesktopChanged;

@@ -2,6 +2,7 @@
 // SDL's offscreen driver otherwise), monitors, the desktop and the vertical
 // blank.
 #include "platform/host/desktop_watch.h"
+#include "platform/host/display_scale.h"
 #include "platform/host/host.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -131,13 +132,23 @@ std::vector<Monitor> Monitors() {
                 monitor.refreshHz = mode.refresh_rate;
             monitors.push_back(monitor);
         }
+        // SDL keeps the primary monitor's size from its start on X11; the X
+        // server's own answer follows the desktop's mode changes.
+        if (!monitors.empty()) {
+            Monitor &primary = monitors.front();
+            CurrentPrimaryMonitor(&primary.x, &primary.y, &primary.width, &primary.height);
+        }
+        // The program sees the desktop in its own pixels.
+        const int scale = DisplayScale();
+        for (Monitor &monitor : monitors) {
+            monitor.x /= scale;
+            monitor.y /= scale;
+            monitor.width /= scale;
+            monitor.height /= scale;
+        }
     }
     if (monitors.empty())
         monitors.push_back(Monitor{"display", 0, 0, 1024, 768, 60});
-    // SDL keeps the primary monitor's size from its start on X11; the X
-    // server's own answer follows the desktop's mode changes.
-    Monitor &primary = monitors.front();
-    CurrentPrimaryMonitor(&primary.x, &primary.y, &primary.width, &primary.height);
     const MachineProfile &profile = CurrentProfile();
     if (profile.desktopWidth > 0 && profile.desktopHeight > 0) {
         monitors[0].width = profile.desktopWidth;

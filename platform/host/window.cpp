@@ -1,5 +1,7 @@
 #include "platform/host/window.h"
 #include "platform/host/composition.h"
+#include "platform/host/display_scale.h"
+#include "platform/host/pointer.h"
 #include "platform/host/video.h"
 
 #include <SDL.h>
@@ -7,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <optional>
 #include <utility>
 
 namespace platform::host {
@@ -40,6 +43,15 @@ struct PixelBuffer {
     }
 };
 
+// Sizes and positions on the desktop: a program's times the display's scale.
+int OnDesktop(int programPixels) {
+    return programPixels * DisplayScale();
+}
+
+// The rectangle the program confined the cursor to (its desktop
+// coordinates), while it is confined.
+std::optional<RECT> g_confinement;
+
 class HostWindow {
 public:
     HostWindow(SDL_Window *window, const WindowGeometry &geometry, bool resizable)
@@ -56,27 +68,51 @@ public:
 
     void SetOverlays(std::vector<MenuOverlay> overlays) { overlays_ = std::move(overlays); }
 
-    // A window point mapped into the client pixels (through the scaling in
-    // an emulated mode); false outside the picture.
+    // A window point mapped into the client pixels (through the scaling);
+    // false outside the picture.
     bool PicturePoint(int x, int y, int *clientX, int *clientY) {
-        PixelRect placement = ClientPlacementInWindow();
-        if (placement.width <= 0 || placement.height <= 0 || x < placement.x || y < placement.y ||
-            x >= placement.x + placement.width || y >= placement.y + placement.height)
-            return false;
-        *clientX = static_cast<int>(static_cast<int64_t>(x - placement.x) * client_.width /
-                                    placement.width);
-        *clientY = static_cast<int>(static_cast<int64_t>(y - placement.y) * client_.height /
-                                    placement.height);
-        return true;
+        return ClientScalingInWindow().ProgramPoint(x, y, clientX, clientY);
     }
 
-    // Menu coordinates of a window point (see MenuPointFromWindowPoint).
+    // Menu coordinates of a window point (see MenuPointFromWindowPoint). In
+    // a window every point has them, as a captured mouse leaves the window.
     bool MenuPoint(int x, int y, int *menuX, int *menuY) {
         if (emulated_)
             return PicturePoint(x, y, menuX, menuY);
-        *menuX = x;
-        *menuY = y;
+        int width = 0, height = 0;
+        OutputSize(&width, &height);
+        PictureScaling menu = MenuScaling(Layers(), width, height);
+        *menuX = menu.x.ProgramPixel(x);
+        *menuY = menu.y.ProgramPixel(y);
         return true;
+    }
+
+    // Confines the mouse to a rectangle in the program's desktop
+    // coordinates, which are the mode's in an emulated mode; null frees it.
+    // A pointer outside is brought in at once.
+    void Confine(const RECT *desktopRect) {
+        std::optional<SDL_Rect> local = desktopRect ? LocalRect(*desktopRect) : std::nullopt;
+        SDL_SetWindowMouseRect(Sdl(), local ? &*local : nullptr);
+        if (desktopRect)
+            KeepPointerInside(*desktopRect);
+    }
+
+    // SDL confines a pointer that moves relative to where it was, and
+    // reports positions inside the rectangle; one that jumps (a tablet, a
+    // remote desktop, a synthetic move) is brought back here to the nearest
+    // point inside, as Windows does with every position. SDL may report no
+    // motion for such a jump, so the pointer is looked at, not the events.
+    void KeepPointerInside(const RECT &desktopRect) {
+        std::optional<SDL_Rect> local = LocalRect(desktopRect);
+        if (!local || !(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_INPUT_FOCUS))
+            return;
+        int x = 0, y = 0;
+        if (!PointerInWindow(Sdl(), &x, &y))
+            return;
+        int insideX = std::clamp(x, local->x, local->x + local->w - 1);
+        int insideY = std::clamp(y, local->y, local->y + local->h - 1);
+        if (insideX != x || insideY != y)
+            MovePointerInWindow(Sdl(), insideX, insideY);
     }
 
     void SetGeometry(const WindowGeometry &geometry) {
@@ -85,14 +121,25 @@ public:
         if (emulated_)
             return;
         client_.Resize(geometry.clientWidth, geometry.clientHeight);
-        SDL_SetWindowSize(Sdl(), std::max(geometry.clientWidth, 1),
-                          std::max(geometry.clientHeight + geometry.menuHeight, 1));
+        SDL_SetWindowSize(Sdl(), std::max(OnDesktop(geometry.clientWidth), 1),
+                          std::max(OnDesktop(geometry.clientHeight + geometry.menuHeight), 1));
         PlaceFrame();
+    }
+
+    // The limits hold for the window on the desktop; while it covers the
+    // monitor in an emulated mode they are lifted (without a window manager
+    // SDL would keep a full-screen window within them).
+    void SetSizeLimits(int minWidth, int minHeight, int maxWidth, int maxHeight) {
+        limits_ = SDL_Rect{minWidth, minHeight, maxWidth, maxHeight};
+        if (!emulated_)
+            ApplySizeLimits();
     }
 
     void SetEmulatedMode(int width, int height) {
         emulated_ = true;
         client_.Resize(width, height);
+        SDL_SetWindowMinimumSize(Sdl(), 1, 1);
+        SDL_SetWindowMaximumSize(Sdl(), kMaxWindowSide, kMaxWindowSide);
         // Without a window manager nothing moves the window onto its monitor
         // when it goes full screen: place it over the monitor first.
         SDL_Rect bounds;
@@ -110,21 +157,16 @@ public:
             return;
         emulated_ = false;
         SDL_SetWindowFullscreen(Sdl(), 0);
+        ApplySizeLimits();
         SetGeometry(geometry_);
     }
 
     // Mouse positions are in window coordinates; a full-screen window covers
     // its monitor.
-    PixelRect ClientPlacementInWindow() {
+    PictureScaling ClientScalingInWindow() {
         int width = 0, height = 0;
-        SDL_Rect bounds;
-        if (emulated_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0) {
-            width = bounds.w;
-            height = bounds.h;
-        } else {
-            SDL_GetWindowSize(Sdl(), &width, &height);
-        }
-        return ClientPlacement(Layers(), width, height);
+        OutputSize(&width, &height);
+        return ClientScaling(Layers(), width, height);
     }
 
     bool Resizable() const { return resizable_; }
@@ -144,6 +186,45 @@ public:
     }
 
 private:
+    void OutputSize(int *width, int *height) {
+        SDL_Rect bounds;
+        if (emulated_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0) {
+            *width = bounds.w;
+            *height = bounds.h;
+        } else {
+            SDL_GetWindowSize(Sdl(), width, height);
+        }
+    }
+
+    void ApplySizeLimits() {
+        if (limits_.w <= 0 || limits_.h <= 0)
+            return;
+        // SDL refuses a minimum above the maximum it has: the old maximum
+        // goes first.
+        SDL_SetWindowMaximumSize(Sdl(), kMaxWindowSide, kMaxWindowSide);
+        SDL_SetWindowMinimumSize(Sdl(), limits_.x, limits_.y);
+        SDL_SetWindowMaximumSize(Sdl(), limits_.w, limits_.h);
+    }
+
+    // A desktop rectangle of the program's in window coordinates: through the
+    // picture's scaling in an emulated mode (the window covers the monitor),
+    // else scaled to the desktop and taken relative to the window. Nothing
+    // when it is empty there.
+    std::optional<SDL_Rect> LocalRect(const RECT &desktopRect) {
+        RECT local;
+        if (emulated_) {
+            local = ClientScalingInWindow().OutputRect(desktopRect);
+        } else {
+            int x = 0, y = 0;
+            SDL_GetWindowPosition(Sdl(), &x, &y);
+            local = RECT{OnDesktop(desktopRect.left) - x, OnDesktop(desktopRect.top) - y,
+                         OnDesktop(desktopRect.right) - x, OnDesktop(desktopRect.bottom) - y};
+        }
+        if (local.right <= local.left || local.bottom <= local.top)
+            return std::nullopt;
+        return SDL_Rect{local.left, local.top, local.right - local.left, local.bottom - local.top};
+    }
+
     // The window manager places a window by its frame's corner (north-west
     // gravity). SDL allows for the frame it knows of, which is none on a
     // new window and again for a while after leaving full screen: the rest
@@ -152,8 +233,9 @@ private:
         int top = 0, left = 0, bottom = 0, right = 0;
         if (SDL_GetWindowBordersSize(Sdl(), &top, &left, &bottom, &right) != 0)
             top = left = 0;
-        SDL_SetWindowPosition(Sdl(), geometry_.x - (geometry_.frame.left - left),
-                              geometry_.y - (geometry_.frame.top - top));
+        SDL_SetWindowPosition(Sdl(),
+                              OnDesktop(geometry_.x) - (OnDesktop(geometry_.frame.left) - left),
+                              OnDesktop(geometry_.y) - (OnDesktop(geometry_.frame.top) - top));
     }
 
     WindowLayers Layers() {
@@ -162,6 +244,7 @@ private:
         layers.menuStrip = menuBar_.View();
         layers.overlays = &overlays_;
         layers.emulated = emulated_;
+        layers.scale = DisplayScale();
         return layers;
     }
 
@@ -171,6 +254,7 @@ private:
     PixelBuffer menuBar_;
     Compositor compositor_;
     std::vector<MenuOverlay> overlays_;
+    SDL_Rect limits_{}; // minimum width and height, maximum width and height
     bool emulated_ = false;
     // As the program asked: SDL keeps the flag only where the backend can
     // change it.
@@ -187,7 +271,8 @@ HostWindow *Find(HWND window) {
 } // namespace
 
 bool HostWindowSizeFits(int width, int height) {
-    return width >= 0 && height >= 0 && width <= kMaxWindowSide && height <= kMaxWindowSide;
+    return width >= 0 && height >= 0 && OnDesktop(width) <= kMaxWindowSide &&
+           OnDesktop(height) <= kMaxWindowSide;
 }
 
 bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometry &geometry,
@@ -197,10 +282,10 @@ bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometr
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     // A new window is placed by its frame's corner.
-    SDL_Window *sdl =
-        SDL_CreateWindow(title.c_str(), geometry.x - geometry.frame.left,
-                         geometry.y - geometry.frame.top, std::max(geometry.clientWidth, 1),
-                         std::max(geometry.clientHeight + geometry.menuHeight, 1), flags);
+    SDL_Window *sdl = SDL_CreateWindow(
+        title.c_str(), OnDesktop(geometry.x - geometry.frame.left),
+        OnDesktop(geometry.y - geometry.frame.top), std::max(OnDesktop(geometry.clientWidth), 1),
+        std::max(OnDesktop(geometry.clientHeight + geometry.menuHeight), 1), flags);
     if (!sdl)
         return false;
     g_windows[window] = std::make_unique<HostWindow>(sdl, geometry, resizable);
@@ -253,12 +338,11 @@ void SetHostWindowSizeLimits(HWND window, int minWidth, int minHeight, int maxWi
     HostWindow *host = Find(window);
     if (!host)
         return;
-    // SDL refuses a minimum above the maximum it has: the old maximum goes
-    // first.
-    SDL_SetWindowMaximumSize(host->Sdl(), kMaxWindowSide, kMaxWindowSide);
-    SDL_SetWindowMinimumSize(host->Sdl(), std::max(minWidth, 1), std::max(minHeight, 1));
-    SDL_SetWindowMaximumSize(host->Sdl(), std::max(maxWidth, minWidth),
-                             std::max(maxHeight, minHeight));
+    minWidth = std::max(minWidth, 1);
+    minHeight = std::max(minHeight, 1);
+    host->SetSizeLimits(OnDesktop(minWidth), OnDesktop(minHeight),
+                        OnDesktop(std::max(maxWidth, minWidth)),
+                        OnDesktop(std::max(maxHeight, minHeight)));
 }
 
 void HostWindowSizeLimits(HWND window, int *minWidth, int *minHeight, int *maxWidth,
@@ -267,6 +351,9 @@ void HostWindowSizeLimits(HWND window, int *minWidth, int *minHeight, int *maxWi
     if (HostWindow *host = Find(window)) {
         SDL_GetWindowMinimumSize(host->Sdl(), minWidth, minHeight);
         SDL_GetWindowMaximumSize(host->Sdl(), maxWidth, maxHeight);
+        // In the program's pixels, as they were given.
+        for (int *side : {minWidth, minHeight, maxWidth, maxHeight})
+            *side /= DisplayScale();
     }
 }
 
@@ -319,14 +406,20 @@ ClientPixels MenuBarPixels(HWND window) {
     return host ? host->MenuBar() : ClientPixels{};
 }
 
+// A confinement follows the picture to its new place.
 void SetEmulatedMode(HWND window, int width, int height) {
-    if (HostWindow *host = Find(window))
+    if (HostWindow *host = Find(window)) {
         host->SetEmulatedMode(width, height);
+        host->Confine(g_confinement ? &*g_confinement : nullptr);
+    }
 }
 
+// The confinement was to the picture, which is gone: the pointer is free.
 void ClearEmulatedMode(HWND window) {
-    if (HostWindow *host = Find(window))
+    if (HostWindow *host = Find(window)) {
         host->ClearEmulatedMode();
+        ConfineMouse(nullptr);
+    }
 }
 
 bool EmulatedModeOf(HWND window, int *width, int *height) {
@@ -367,19 +460,26 @@ uint64_t PresentationCount() {
 }
 
 void ConfineMouse(const RECT *desktopRect) {
-    for (auto &[handle, host] : g_windows) {
-        SDL_Window *sdl = host->Sdl();
-        if (!desktopRect) {
-            SDL_SetWindowMouseRect(sdl, nullptr);
-            continue;
-        }
-        int x = 0, y = 0;
-        SDL_GetWindowPosition(sdl, &x, &y);
-        SDL_Rect local{desktopRect->left - x, desktopRect->top - y,
-                       desktopRect->right - desktopRect->left,
-                       desktopRect->bottom - desktopRect->top};
-        SDL_SetWindowMouseRect(sdl, local.w > 0 && local.h > 0 ? &local : nullptr);
-    }
+    g_confinement = desktopRect ? std::optional<RECT>(*desktopRect) : std::nullopt;
+    for (auto &[handle, host] : g_windows)
+        host->Confine(desktopRect);
+}
+
+void WindowPlacementChanged(uint32_t sdlId) {
+    HWND window = WindowOfSdlId(sdlId);
+    if (HostWindow *host = Find(window); host && g_confinement)
+        host->Confine(&*g_confinement);
+}
+
+void KeepMouseConfined() {
+    // Often enough that a pointer outside is not seen to linger there.
+    constexpr Uint64 kInterval = 20; // milliseconds
+    static Uint64 lastLook = 0;
+    if (!g_confinement || SDL_GetTicks64() - lastLook < kInterval)
+        return;
+    lastLook = SDL_GetTicks64();
+    for (auto &[handle, host] : g_windows)
+        host->KeepPointerInside(*g_confinement);
 }
 
 } // namespace platform::host

@@ -15,7 +15,8 @@ namespace platform::host {
 // Position of the SDL window's top-left corner (the menu-bar strip, else the
 // client area) on the desktop, client size, the height of the menu-bar strip
 // above the client area (0 without a menu), and the window manager's frame
-// around it all (none for an undecorated window).
+// around it all (none for an undecorated window). All in program pixels: on
+// the desktop each is the display's scale factor larger.
 struct WindowGeometry {
     int x = 0;
     int y = 0;
@@ -25,8 +26,9 @@ struct WindowGeometry {
     FrameExtents frame;
 };
 
-// The largest side a window may have: its pixels are held in memory twice
-// (the client buffer and SDL's window surface), and no display is larger.
+// The largest side a window may have on the desktop: its pixels are held in
+// memory twice (the client buffer and SDL's window surface), and no display
+// is larger. The fit is checked for a program size.
 constexpr int kMaxWindowSide = 16384;
 bool HostWindowSizeFits(int width, int height);
 
@@ -64,10 +66,11 @@ ClientPixels MenuBarPixels(HWND window);
 // True with the mode's size while an emulated full-screen mode is set.
 bool EmulatedModeOf(HWND window, int *width, int *height);
 // Maps a point in SDL window coordinates to the client area (through the
-// full-screen scaling); false when it lies in the menu bar or outside.
+// full-screen scaling or the display's scale factor); false when it lies in
+// the menu bar or outside.
 bool ClientPointFromWindowPoint(HWND window, int x, int y, int *clientX, int *clientY);
-// The menu bar's own coordinates: in a window, the SDL window's (the strip
-// at the top, the client under it); in an emulated mode, the mode's client
+// The menu bar's own coordinates: in a window, the SDL window's in program
+// pixels (the strip at the top, the client under it); in an emulated mode, the mode's client
 // coordinates through the scaling, where the bar in use covers the top rows.
 // False when the point lies outside the picture.
 bool MenuPointFromWindowPoint(HWND window, int x, int y, int *menuX, int *menuY);
@@ -84,7 +87,15 @@ struct MenuOverlay {
 };
 void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays);
 
-// Confines the mouse to a desktop rectangle, or frees it with null.
+// Confines the mouse to a rectangle of the program's desktop coordinates (in
+// an emulated mode the mode's: the rectangle is mapped through the picture's
+// scaling), or frees it with null.
 void ConfineMouse(const RECT *desktopRect);
+// The SDL window moved or changed its size: its confinement is placed again.
+void WindowPlacementChanged(uint32_t sdlId);
+// A pointer that left the confinement of the focused window (by a jump that
+// SDL does not hold back) is brought to the nearest point inside; looked at
+// every few milliseconds while events are polled.
+void KeepMouseConfined();
 
 } // namespace platform::host

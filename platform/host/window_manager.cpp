@@ -1,4 +1,5 @@
 #include "platform/host/window_manager.h"
+#include "platform/host/display_scale.h"
 #include "platform/host/host.h"
 
 #include <SDL.h>
@@ -122,10 +123,14 @@ void AnnounceWindowFunctions(SDL_Window *window, const WindowFunctions &function
     XFlush(display);
 }
 
+// In program pixels, rounded down: a window placed by its frame's corner then
+// has its client area no further up or left than the program asked.
 FrameExtents DecorationExtents() {
     if (!g_extents)
         g_extents = AskWindowManager();
-    return *g_extents;
+    int scale = DisplayScale();
+    return FrameExtents{g_extents->left / scale, g_extents->top / scale, g_extents->right / scale,
+                        g_extents->bottom / scale};
 }
 
 void SetDecorationExtentsForTesting(const FrameExtents &extents) {

@@ -8,7 +8,8 @@ struct SDL_Window;
 
 namespace platform::host {
 
-// Frame widths on each side of a client area, in desktop pixels.
+// Frame widths on each side of a client area, in program pixels (the
+// desktop's divided by the display's scale factor).
 struct FrameExtents {
     int left = 0;
     int top = 0;
@@ -34,7 +35,8 @@ struct WindowFunctions {
 // Nothing happens on a display other than X11.
 void AnnounceWindowFunctions(SDL_Window *window, const WindowFunctions &functions);
 
-// Tests stand in for a window manager with their own frame.
+// Tests stand in for a window manager with their own frame (in desktop
+// pixels, as a window manager gives it).
 void SetDecorationExtentsForTesting(const FrameExtents &extents);
 
 } // namespace platform::host

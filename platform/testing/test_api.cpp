@@ -1,5 +1,6 @@
 #include "platform/testing/test_api.h"
 #include "platform/dsound/notification_sound.h"
+#include "platform/host/display_scale.h"
 #include "platform/host/events.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
@@ -22,6 +23,7 @@ static_assert(unsigned{kShift} == unsigned{host::kModShift} &&
 void Reset() {
     host::UseOffscreenVideo();
     host::SetDecorationExtentsForTesting({});
+    host::SetDisplayScaleForTesting(1);
     InstallProfile(MachineProfile{});
     win32::ResetWindows();
     win32::ResetAccelerators();

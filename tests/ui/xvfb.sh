@@ -1,11 +1,14 @@
 # Starts a private Xvfb server for a UI test. Xvfb picks a free display itself
 # (-displayfd), so tests that run side by side never take the same one. Sets
 # $xvfb to its process id and exports DISPLAY; the caller's EXIT trap kills it.
+# The server does not reset when its last client leaves, so that what a test
+# sets up before the program starts (xrdb resources) stays.
 #   . "$(dirname "$0")/../xvfb.sh"
 #   start_xvfb <log file> [screen, default 1280x1024x24]
 start_xvfb() {
     number_file=$(mktemp)
-    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp 3>"$number_file" >"$1" 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${2:-1280x1024x24}" -nolisten tcp -noreset \
+        3>"$number_file" >"$1" 2>&1 &
     xvfb=$!
     tries=0
     while [ ! -s "$number_file" ]; do

@@ -80,6 +80,22 @@ TEST(Composition, WindowShowsTheStripOverTheClientAndBlackBeyond) {
     EXPECT_EQ(Compose(bare, 3, 2), (std::vector<std::string>{"abc", "def"}));
 }
 
+// On a desktop twice as dense every layer pixel, the overlays' too, is a
+// 2x2 block.
+TEST(Composition, WindowAtScaleTwoMagnifiesEveryLayer) {
+    Picture strip({"mm"});
+    Picture client({"ab"});
+    std::vector<MenuOverlay> overlays{Overlay(1, 1, {"x"})};
+    WindowLayers layers{client.View(), strip.View(), &overlays, false, 2};
+    EXPECT_EQ(Compose(layers, 5, 5), (std::vector<std::string>{
+                                         "mmmm.",
+                                         "mmmm.",
+                                         "aaxx.",
+                                         "aaxx.",
+                                         ".....",
+                                     }));
+}
+
 TEST(Composition, EmulatedModeScalesTheClientBetweenBars) {
     struct Case {
         const char *what;
