@@ -56,11 +56,13 @@ title_colour='#CCE8FF'
 # every pixel of exactly that colour on it as "left top right bottom"
 # (right and bottom exclusive), or "none".
 area_of() {
-    import -window root "$work/shot.png"
-    # Trimming a picture without such a pixel leaves no geometry (-1, -1).
+    import -window root "$work/shot.png" 2>/dev/null || rm -f "$work/shot.png"
+    # Trimming a picture without such a pixel leaves no geometry (-1, -1); a
+    # capture that failed (a window went away meanwhile) shows nothing.
     convert "$work/shot.png" -fill black +opaque "$1" -fill white -opaque "$1" -trim \
         -format '%X %Y %w %h' info: 2>/dev/null |
-        awk '$1 < 0 {print "none"; exit} {print $1 + 0, $2 + 0, $1 + $3, $2 + $4}'
+        awk 'BEGIN {area = "none"} $1 >= 0 {area = ($1 + 0) " " ($2 + 0) " " ($1 + $3) " " ($2 + $4)}
+             END {print area}'
 }
 shows() { [ "$(area_of "$1")" != none ]; }
 shows_none() { [ "$(area_of "$1")" = none ]; }
@@ -113,6 +115,36 @@ sleep 0.5
 check "Alt+Q opens no menu" shows_none "$title_colour"
 xdotool key Escape
 check "then Escape ends the program (exit code 0)" ended_with 0
+
+# In a window too small for it, the open box reaches beyond the window's
+# edges as desktop menus do, and the mouse works it there.
+check "small window started" start_program small -WIDTH=200 -HEIGHT=150
+corner
+xdotool key alt+o
+# the_whole_box_shows: the box's background reaches past the window's right
+# edge and below its bottom (the 20-row strip and 150 client rows).
+the_whole_box_shows() {
+    set -- $(area_of "$box_colour")
+    [ "$1" != none ] && [ "$3" -gt $((left + 200)) ] && [ "$4" -gt $((top + 170)) ] &&
+        [ $(($3 - $1)) -gt 300 ]
+}
+check "the open box reaches beyond the small window" until_true the_whole_box_shows
+set -- $(area_of "$box_colour")
+box_right=$3
+box_bottom=$4
+xdotool mousemove $((box_right - 40)) $((box_bottom - 8))
+# last_item_highlighted: the highlight has moved to the last item, under the
+# pointer outside the window.
+last_item_highlighted() {
+    set -- $(area_of '#91C9F7')
+    [ "$1" != none ] && [ "$2" -gt $((box_bottom - 25)) ]
+}
+check "the pointer beyond the window highlights the last item" until_true last_item_highlighted
+xdotool click 1
+check "a click there chooses it and closes the menu" until_true shows_none "$box_colour"
+check "and leaves the bar" shows_none "$title_colour"
+xdotool key Escape
+check "Escape ends the program (exit code 0)" ended_with 0
 
 if [ "$failures" -ne 0 ]; then
     echo "--- log"
