@@ -27,7 +27,7 @@ start_program() {
     pid=$!
     wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$' || return 1
     window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-    [ -n "$window" ] || return 1
+    [ -n "$window" ] && until_true is_map_state IsViewable || return 1
     xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
 }
 # ended_with <code>: the program ends (within 15 s) with that exit code.
