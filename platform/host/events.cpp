@@ -93,23 +93,24 @@ bool Translate(const SDL_Event &sdl, Event *event) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         event->kind = sdl.type == SDL_KEYDOWN ? EventKind::KeyDown : EventKind::KeyUp;
-        event->window = WindowOfSdlId(sdl.key.windowID);
+        // Keys typed while a menu box's pop-up had the focus are its window's.
+        event->window = WindowOfSdlPoint(sdl.key.windowID, &event->x, &event->y);
         event->key = sdl.key.keysym.sym;
         event->modifiers = ModifiersOf(sdl.key.keysym.mod);
         event->repeat = sdl.key.repeat != 0;
         return event->window != nullptr;
     case SDL_MOUSEMOTION:
         event->kind = EventKind::MouseMove;
-        event->window = WindowOfSdlId(sdl.motion.windowID);
         event->x = sdl.motion.x;
         event->y = sdl.motion.y;
+        event->window = WindowOfSdlPoint(sdl.motion.windowID, &event->x, &event->y);
         return event->window != nullptr;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         event->kind = sdl.type == SDL_MOUSEBUTTONDOWN ? EventKind::MouseDown : EventKind::MouseUp;
-        event->window = WindowOfSdlId(sdl.button.windowID);
         event->x = sdl.button.x;
         event->y = sdl.button.y;
+        event->window = WindowOfSdlPoint(sdl.button.windowID, &event->x, &event->y);
         event->button = sdl.button.button;
         return event->window != nullptr;
     case SDL_DISPLAYEVENT:

@@ -2,6 +2,7 @@
 #include "platform/host/composition.h"
 #include "platform/host/display_scale.h"
 #include "platform/host/pointer.h"
+#include "platform/host/menu_box_window.h"
 #include "platform/host/video.h"
 
 #include <SDL.h>
@@ -67,6 +68,20 @@ public:
     ClientPixels MenuBar() { return menuBar_.View(); }
 
     void SetOverlays(std::vector<MenuOverlay> overlays) { overlays_ = std::move(overlays); }
+    MenuBoxWindow &MenuBox() { return menuBox_; }
+
+    // The room a menu box has to the right of the window's left edge, on the
+    // monitor the window is on.
+    bool MenuBoxRoom(int *width) {
+        SDL_Rect bounds;
+        if (emulated_ || !HasDisplay() ||
+            SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) != 0)
+            return false;
+        int x = 0, y = 0;
+        SDL_GetWindowPosition(Sdl(), &x, &y);
+        *width = std::max(bounds.x + bounds.w - x, 0);
+        return true;
+    }
 
     // A window point mapped into the client pixels (through the scaling);
     // false outside the picture.
@@ -255,6 +270,7 @@ private:
     Compositor compositor_;
     std::vector<MenuOverlay> overlays_;
     SDL_Rect limits_{}; // minimum width and height, maximum width and height
+    MenuBoxWindow menuBox_;
     bool emulated_ = false;
     // As the program asked: SDL keeps the flag only where the backend can
     // change it.
@@ -445,6 +461,34 @@ bool MenuPointFromWindowPoint(HWND window, int x, int y, int *menuX, int *menuY)
 void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays) {
     if (HostWindow *host = Find(window))
         host->SetOverlays(std::move(overlays));
+}
+
+bool MenuBoxLeavesWindow(HWND window, int *roomWidth) {
+    HostWindow *host = Find(window);
+    return host && host->MenuBoxRoom(roomWidth);
+}
+
+bool ShowMenuBoxWindow(HWND window, const MenuOverlay *box) {
+    HostWindow *host = Find(window);
+    if (!host)
+        return false;
+    if (!box) {
+        host->MenuBox().Hide();
+        return true;
+    }
+    return host->MenuBox().Show(host->Sdl(), *box);
+}
+
+bool ReclaimFocusFromMenuBox(HWND window) {
+    HostWindow *host = Find(window);
+    return host && host->MenuBox().GiveFocusBack();
+}
+
+HWND WindowOfSdlPoint(uint32_t id, int *x, int *y) {
+    for (auto &[handle, host] : g_windows)
+        if (SDL_GetWindowID(host->Sdl()) == id || host->MenuBox().OwnerPoint(id, x, y))
+            return handle;
+    return nullptr;
 }
 
 uint64_t g_presentations = 0;

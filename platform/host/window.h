@@ -87,6 +87,24 @@ struct MenuOverlay {
 };
 void SetMenuOverlays(HWND window, std::vector<MenuOverlay> overlays);
 
+// In a window on a desktop, the bar's open box is shown in a pop-up window of
+// its own and may reach beyond the window's edges: true, with the room from
+// the window's left edge to its monitor's right edge. In an emulated mode and
+// without a display the box is an overlay on the picture: false.
+bool MenuBoxLeavesWindow(HWND window, int *roomWidth);
+// Shows the box (in menu coordinates) in its pop-up window, or hides the
+// pop-up for null; false when the box could not be shown.
+bool ShowMenuBoxWindow(HWND window, const MenuOverlay *box);
+// True when the window lost the keyboard focus to its menu box's pop-up (a
+// desktop without a window manager focuses every window shown) and got it
+// back.
+bool ReclaimFocusFromMenuBox(HWND window);
+// The window an input event's SDL window id belongs to (null if none), with
+// the event's point moved into that window's coordinates: the pointer over a
+// menu box's pop-up, and keys typed while it has the focus, are reported to
+// the window whose box it is.
+HWND WindowOfSdlPoint(uint32_t id, int *x, int *y);
+
 // Confines the mouse to a rectangle of the program's desktop coordinates (in
 // an emulated mode the mode's: the rectangle is mapped through the picture's
 // scaling), or frees it with null.

@@ -11,6 +11,7 @@
 #include "platform/win32/window_metrics.h"
 #include "platform/win32/window_table.h"
 
+#include <algorithm>
 #include <cctype>
 #include <utility>
 
@@ -27,6 +28,10 @@ BarInUse g_use;
 // The window whose Alt key went down with nothing else since: its release
 // enters the bar.
 HWND g_altAlone = nullptr;
+// Where the pointer was last reported, in window coordinates: a box that
+// opens under a pointer at rest is told of it again (the pointer entered the
+// box's pop-up) without the user moving it.
+POINT g_pointer{-1, -1};
 
 const std::vector<menus::MenuItem> &ItemsOf(HMENU menu) {
     static const std::vector<menus::MenuItem> none;
@@ -45,12 +50,22 @@ int IndexAt(const std::vector<RECT> &rects, int x, int y) {
     return -1;
 }
 
-// The width the bar and its boxes may use: the client's in a window, the
-// mode's in full screen.
+// The width the bar may use: the client's in a window, the mode's in full
+// screen.
 int SpaceWidth(HWND window, bool *emulated) {
     int width = 0, height = 0;
     *emulated = host::EmulatedModeOf(window, &width, &height);
     return *emulated ? width : host::MenuBarPixels(window).width;
+}
+
+// The width a dropdown box may use: on a desktop it is a window of its own
+// and may reach to the monitor's edge; else the bar's.
+int BoxSpaceWidth(HWND window) {
+    int room = 0;
+    if (host::MenuBoxLeavesWindow(window, &room))
+        return room;
+    bool emulated = false;
+    return SpaceWidth(window, &emulated);
 }
 
 HMENU OpenPopup() {
@@ -61,17 +76,26 @@ HMENU OpenPopup() {
 }
 
 PopupLayout OpenPopupLayout() {
-    bool emulated = false;
-    int space = SpaceWidth(g_use.window, &emulated);
+    HMENU popup = OpenPopup();
+    int space = BoxSpaceWidth(g_use.window);
     std::vector<RECT> titles = LayoutMenuTitles(LiveMenuOf(g_use.window));
     int left = g_use.title >= 0 && g_use.title < static_cast<int>(titles.size())
                    ? static_cast<int>(titles[g_use.title].left)
                    : 0;
-    return LayoutPopup(OpenPopup(), left, space);
+    // The strip is cut at the window's edge: a title beyond it hangs its box
+    // from that edge.
+    bool emulated = false;
+    int barWidth = SpaceWidth(g_use.window, &emulated);
+    if (left >= barWidth) {
+        RECT box = LayoutPopup(popup, 0, space).box;
+        left = std::max(barWidth - static_cast<int>(box.right - box.left), 0);
+    }
+    return LayoutPopup(popup, left, space);
 }
 
 // Shows the bar as it is now: in a window the strip is redrawn and the box
-// laid over the client; in full screen both are laid over the picture.
+// shown in a pop-up window of its own (laid over the client without a
+// desktop); in full screen both are laid over the picture.
 void Show() {
     HWND window = g_use.window;
     HMENU bar = LiveMenuOf(window);
@@ -97,7 +121,11 @@ void Show() {
         box.width = layout.box.right - layout.box.left;
         box.height = layout.box.bottom - layout.box.top;
         box.pixels = DrawPopup(popup, layout, g_use.item);
-        overlays.push_back(std::move(box));
+        int room = 0;
+        if (!host::MenuBoxLeavesWindow(window, &room) || !host::ShowMenuBoxWindow(window, &box))
+            overlays.push_back(std::move(box));
+    } else {
+        host::ShowMenuBoxWindow(window, nullptr);
     }
     host::SetMenuOverlays(window, std::move(overlays));
     host::PresentWindow(window);
@@ -106,6 +134,7 @@ void Show() {
 void Leave() {
     HWND window = g_use.window;
     g_use = BarInUse{};
+    host::ShowMenuBoxWindow(window, nullptr);
     host::SetMenuOverlays(window, {});
     RefreshMenuBar(window);
     SendMessageA(window, WM_EXITMENULOOP, FALSE, 0);
@@ -236,6 +265,8 @@ void KeyInUse(int virtualKey) {
 }
 
 void MouseInUse(const host::Event &event) {
+    bool moved = event.x != g_pointer.x || event.y != g_pointer.y;
+    g_pointer = POINT{event.x, event.y};
     int x = 0, y = 0;
     bool inside = host::MenuPointFromWindowPoint(event.window, event.x, event.y, &x, &y);
     int title = inside ? IndexAt(LayoutMenuTitles(LiveMenuOf(g_use.window)), x, y) : -1;
@@ -248,6 +279,8 @@ void MouseInUse(const host::Event &event) {
         item = -1;
     switch (event.kind) {
     case host::EventKind::MouseMove:
+        if (!moved)
+            break;
         if (title >= 0 && title != g_use.title) {
             if (g_use.open)
                 OpenTitle(title, false);
@@ -287,7 +320,16 @@ bool TakeWhileInUse(const host::Event &event) {
         MouseInUse(event);
         break;
     case host::EventKind::FocusLost:
-        // The bar closes and the program still hears of the focus.
+        // The box's own pop-up took the focus as it was shown: the bar stays.
+        if (host::ReclaimFocusFromMenuBox(event.window))
+            return true;
+        Leave();
+        return false;
+    case host::EventKind::Moved:
+    case host::EventKind::Resized:
+    case host::EventKind::Minimized:
+        // The bar closes (its box would stay behind) and the program still
+        // hears of the change.
         Leave();
         return false;
     default:
@@ -323,6 +365,7 @@ bool TakeKey(const host::Event &event) {
 // hidden then and the picture gets every click.
 bool TakeMouse(const host::Event &event) {
     g_altAlone = nullptr;
+    g_pointer = POINT{event.x, event.y};
     int width = 0, height = 0;
     HMENU bar = LiveMenuOf(event.window);
     if (!bar || host::EmulatedModeOf(event.window, &width, &height))
@@ -411,6 +454,7 @@ void ForgetMenuBar(HWND window) {
 void ResetMenuBar() {
     g_use = BarInUse{};
     g_altAlone = nullptr;
+    g_pointer = POINT{-1, -1};
 }
 
 } // namespace platform::win32

@@ -27,3 +27,13 @@ wait_for() {
     done
     return 0
 }
+# until_true <command ...>: polls the command for up to 15 s.
+until_true() {
+    tries=0
+    until "$@"; do
+        tries=$((tries + 1))
+        [ "$tries" -gt 150 ] && return 1
+        sleep 0.1
+    done
+    return 0
+}

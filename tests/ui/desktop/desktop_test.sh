@@ -23,16 +23,6 @@ SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
 pid=$!
 
 . "$(dirname "$0")/../checks.sh"
-# until_true <command ...>: polls the command for up to 15 s.
-until_true() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 150 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
 # The top-left corner of the program's own X window (inside any frame).
 corner() {
     xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'

@@ -1,0 +1,76 @@
+#include "platform/host/menu_box_window.h"
+
+#include <SDL_syswm.h>
+
+namespace platform::host {
+
+bool MenuBoxWindow::Show(SDL_Window *owner, const MenuOverlay &box) {
+    if (box.width <= 0 || box.height <= 0 ||
+        box.pixels.size() < static_cast<size_t>(box.width) * box.height)
+        return false;
+    int ownerX = 0, ownerY = 0;
+    SDL_GetWindowPosition(owner, &ownerX, &ownerY);
+    int width = 0, height = 0;
+    if (window_)
+        SDL_GetWindowSize(window_.get(), &width, &height);
+    if (window_ && (owner != owner_ || width != box.width || height != box.height))
+        Hide();
+    owner_ = owner;
+    if (!window_) {
+        // A pop-up menu window is left alone by the window manager: no frame,
+        // no focus, placed exactly where it is asked to be.
+        window_.reset(SDL_CreateWindow("", ownerX + box.x, ownerY + box.y, box.width, box.height,
+                                       SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS |
+                                           SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
+        if (!window_)
+            return false;
+    } else if (x_ != box.x || y_ != box.y) {
+        SDL_SetWindowPosition(window_.get(), ownerX + box.x, ownerY + box.y);
+    }
+    x_ = box.x;
+    y_ = box.y;
+    // The box is drawn once, by the menu bar; here it is only shown.
+    WindowLayers layers;
+    layers.client =
+        ClientPixels{const_cast<uint32_t *>(box.pixels.data()), box.width, box.height, box.width};
+    SDL_Surface *surface = SDL_GetWindowSurface(window_.get());
+    if (!surface || !compositor_.ComposeInto(layers, surface))
+        return false;
+    SDL_UpdateWindowSurface(window_.get());
+    return true;
+}
+
+// A pop-up that goes away with the focus would leave it nowhere.
+void MenuBoxWindow::Hide() {
+    GiveFocusBack();
+    window_.reset();
+}
+
+bool MenuBoxWindow::GiveFocusBack() {
+    SDL_SysWMinfo box, main;
+    SDL_VERSION(&box.version);
+    SDL_VERSION(&main.version);
+    if (!window_ || !owner_ || !SDL_GetWindowWMInfo(window_.get(), &box) ||
+        !SDL_GetWindowWMInfo(owner_, &main) || box.subsystem != SDL_SYSWM_X11 ||
+        main.subsystem != SDL_SYSWM_X11)
+        return false;
+    Display *display = main.info.x11.display;
+    ::Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(display, &focus, &revertTo);
+    if (focus != box.info.x11.window)
+        return false;
+    XSetInputFocus(display, main.info.x11.window, RevertToParent, CurrentTime);
+    XFlush(display);
+    return true;
+}
+
+bool MenuBoxWindow::OwnerPoint(uint32_t sdlId, int *x, int *y) const {
+    if (!window_ || SDL_GetWindowID(window_.get()) != sdlId)
+        return false;
+    *x += x_;
+    *y += y_;
+    return true;
+}
+
+} // namespace platform::host
