@@ -96,6 +96,22 @@ if [ "$manager" = openbox ]; then
     check "window restored" until_true is_map_state IsViewable
 fi
 
+# Keys reach the program only once it has taken the keyboard focus, which a
+# loaded machine may take a while to get to: a lone Alt, which only
+# highlights the bar (and a second leaves it), shows when they do.
+alt_highlights_bar() {
+    xdotool key alt
+    looks=0
+    until shows "$title_colour"; do
+        looks=$((looks + 1))
+        [ "$looks" -gt 10 ] && return 1
+        sleep 0.2
+    done
+}
+check "keys reach the program" until_true alt_highlights_bar
+xdotool key alt
+check "a second Alt leaves the bar" until_true shows_none "$title_colour"
+
 # Alt+O opens Options with the keyboard, as the underlined letter of its title.
 xdotool key alt+o
 check "Alt+O opens the Options menu" until_true options_box_open
