@@ -4,35 +4,38 @@
 
 namespace platform::host {
 
-bool MenuBoxWindow::Show(SDL_Window *owner, const MenuOverlay &box) {
+bool MenuBoxWindow::Show(SDL_Window *owner, const MenuOverlay &box, int scale) {
     if (box.width <= 0 || box.height <= 0 ||
         box.pixels.size() < static_cast<size_t>(box.width) * box.height)
         return false;
+    const int x = box.x * scale, y = box.y * scale;
+    const int boxWidth = box.width * scale, boxHeight = box.height * scale;
     int ownerX = 0, ownerY = 0;
     SDL_GetWindowPosition(owner, &ownerX, &ownerY);
     int width = 0, height = 0;
     if (window_)
         SDL_GetWindowSize(window_.get(), &width, &height);
-    if (window_ && (owner != owner_ || width != box.width || height != box.height))
+    if (window_ && (owner != owner_ || width != boxWidth || height != boxHeight))
         Hide();
     owner_ = owner;
     if (!window_) {
         // A pop-up menu window is left alone by the window manager: no frame,
         // no focus, placed exactly where it is asked to be.
-        window_.reset(SDL_CreateWindow("", ownerX + box.x, ownerY + box.y, box.width, box.height,
+        window_.reset(SDL_CreateWindow("", ownerX + x, ownerY + y, boxWidth, boxHeight,
                                        SDL_WINDOW_POPUP_MENU | SDL_WINDOW_BORDERLESS |
                                            SDL_WINDOW_ALWAYS_ON_TOP | SDL_WINDOW_SKIP_TASKBAR));
         if (!window_)
             return false;
-    } else if (x_ != box.x || y_ != box.y) {
-        SDL_SetWindowPosition(window_.get(), ownerX + box.x, ownerY + box.y);
+    } else if (x_ != x || y_ != y) {
+        SDL_SetWindowPosition(window_.get(), ownerX + x, ownerY + y);
     }
-    x_ = box.x;
-    y_ = box.y;
+    x_ = x;
+    y_ = y;
     // The box is drawn once, by the menu bar; here it is only shown.
     WindowLayers layers;
     layers.client =
         ClientPixels{const_cast<uint32_t *>(box.pixels.data()), box.width, box.height, box.width};
+    layers.scale = scale;
     SDL_Surface *surface = SDL_GetWindowSurface(window_.get());
     if (!surface || !compositor_.ComposeInto(layers, surface))
         return false;

@@ -18,8 +18,9 @@ namespace platform::host {
 class MenuBoxWindow {
 public:
     // Shows the box's pixels with its top-left corner at box.x, box.y of the
-    // owner's SDL window; false when no pop-up could be made.
-    bool Show(SDL_Window *owner, const MenuOverlay &box);
+    // owner's menu coordinates, each pixel `scale` desktop pixels wide and
+    // high, as the owner's are; false when no pop-up could be made.
+    bool Show(SDL_Window *owner, const MenuOverlay &box, int scale);
     void Hide();
     // Without a window manager, showing a window gives it the keyboard focus:
     // when the pop-up has it, it goes back to the owner (true).
@@ -34,7 +35,7 @@ private:
     };
     std::unique_ptr<SDL_Window, SdlWindowDeleter> window_;
     SDL_Window *owner_ = nullptr;
-    int x_ = 0; // the box's corner in the owner's coordinates
+    int x_ = 0; // the box's corner in the owner's SDL window
     int y_ = 0;
     Compositor compositor_;
 };

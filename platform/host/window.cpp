@@ -79,7 +79,7 @@ public:
             return false;
         int x = 0, y = 0;
         SDL_GetWindowPosition(Sdl(), &x, &y);
-        *width = std::max(bounds.x + bounds.w - x, 0);
+        *width = std::max(bounds.x + bounds.w - x, 0) / DisplayScale(); // in menu pixels
         return true;
     }
 
@@ -476,7 +476,7 @@ bool ShowMenuBoxWindow(HWND window, const MenuOverlay *box) {
         host->MenuBox().Hide();
         return true;
     }
-    return host->MenuBox().Show(host->Sdl(), *box);
+    return host->MenuBox().Show(host->Sdl(), *box, DisplayScale());
 }
 
 bool ReclaimFocusFromMenuBox(HWND window) {
