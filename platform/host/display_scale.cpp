@@ -1,13 +1,12 @@
 #include "platform/host/display_scale.h"
 #include "platform/host/host.h"
+#include "platform/host/x11_connection.h"
 
-#include <SDL.h>
 #include <X11/Xlib.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <sstream>
 
 namespace platform::host {
@@ -20,10 +19,7 @@ int g_scale = 0; // 0: not decided yet
 // The resource database the desktop set on the root window (xrdb), read
 // through a connection of our own: SDL does not read it.
 std::string DesktopResources() {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (!HasDisplay() || !driver || std::strcmp(driver, "x11") != 0)
-        return {};
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = OpenOwnX11Connection();
     if (!display)
         return {};
     const char *resources = XResourceManagerString(display);

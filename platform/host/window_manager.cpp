@@ -1,6 +1,7 @@
 #include "platform/host/window_manager.h"
 #include "platform/host/display_scale.h"
 #include "platform/host/host.h"
+#include "platform/host/x11_connection.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
@@ -8,7 +9,6 @@
 #include <X11/Xlib.h>
 
 #include <chrono>
-#include <cstring>
 #include <optional>
 #include <thread>
 
@@ -56,10 +56,7 @@ bool ReadExtents(Display *display, Window window, Atom property, FrameExtents *e
 }
 
 FrameExtents AskWindowManager() {
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (!HasDisplay() || !driver || std::strcmp(driver, "x11") != 0)
-        return {};
-    Display *display = XOpenDisplay(nullptr);
+    Display *display = OpenOwnX11Connection();
     if (!display)
         return {};
     FrameExtents extents;
