@@ -64,7 +64,7 @@ check "unmagnified: the box hangs below the 20-row bar" test "$plain_top" -eq 20
 xdotool key --window "$window" Escape Escape Escape
 check "unmagnified: Escape ends the program (exit code 0)" ended_with 0
 
-check "program started" start_program program
+check "program started" start_program program "-CAPTURE_DIR=$captures"
 
 # The program sees its own pixels: the status line gives the client size.
 xdotool key --window "$window" Tab
