@@ -73,6 +73,26 @@ map_state() { xwininfo -id "$window" | awk '/Map State:/ {print $3}'; }
 is_map_state() { [ "$(map_state)" = "$1" ]; }
 # focus_is <window>: the X input focus is on it.
 focus_is() { [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]; }
+# box_shown: a message box of the program's is on the screen (its window,
+# which is not the program's own, has the program's caption); sets $box.
+box_shown() {
+    box=$(xwininfo -root -tree | awk -v window="$(printf '0x%x' "$window")" \
+        '$1 ~ /^0x/ && $1 != window && /BOBLING/ {print $1; exit}')
+    [ -n "$box" ]
+}
+# mode_needing_a_box: on a machine with little video memory (the desktop
+# tests' profile, with -BUFFER=1), the mouse chooses the 800x600x32 mode,
+# which does not fit in a window, and the program asks in a box to go full
+# screen. The menus are there once the program answers Tab with a status
+# line; Modes is in the menu bar at the window's top, the mode is listed
+# under Full Screen and a separator.
+mode_needing_a_box() {
+    xdotool key --window "$window" Tab
+    wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  ' || return 1
+    xdotool mousemove --window "$window" 189 9 click 1
+    xdotool mousemove --window "$window" 226 57 click 1
+    wait_for 1 '^Kalvex \*WARNING\* : Not enough memory for Z-Buffer\.$' && until_true box_shown
+}
 
 # end_test: the test's verdict, with the program's log when a check failed.
 end_test() {

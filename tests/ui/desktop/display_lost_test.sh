@@ -8,70 +8,37 @@ set -u
 program=$1
 work=$2
 profile=$3
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/../session.sh"
 
-. "$(dirname "$0")/../xvfb.sh"
-pid=""
-trap 'kill "$xvfb" $pid 2>/dev/null' EXIT
-. "$(dirname "$0")/../checks.sh"
-
-# start_program <log name> [options ...]: starts the program on a new X
-# server of its own and waits for its first picture; sets $pid, $log and
-# $window.
-start_program() {
-    start_xvfb "$work/$1_xvfb.log"
-    log="$work/$1.log"
-    shift
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" "$@" 2>"$log" &
-    pid=$!
-    wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$' || return 1
-    window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-    [ -n "$window" ]
+# start_on_new_server <name> [options ...]: the program on an X server of
+# its own, in the work directory's <name>.
+start_on_new_server() {
+    start_session "$work/$1" none
+    start_program "$@"
 }
 # ended_with_display_lost: the program ends with a non-zero exit code, its
 # last line saying why.
 ended_with_display_lost() {
     ended_with 1 && tail -n 1 "$log" | grep -q '^bobling: lost the connection to the display :[0-9]*$'
 }
-# box_shown: the program's other window, the box, as $box.
-box_shown() {
-    box=$(xwininfo -root -tree | awk -v window="$(printf '0x%x' "$window")" \
-        '$1 ~ /^0x/ && $1 != window && /BOBLING/ {print $1; exit}')
-    [ -n "$box" ]
-}
 x_server_killed() {
     kill "$xvfb"
     wait "$xvfb"
 }
 
-check "program started" start_program terminated
+check "program started" start_on_new_server terminated
 kill -TERM "$pid"
 check "SIGTERM ends it like its close button (exit code 0)" ended_with 0
 check "with its last words" grep -q '^Kalvex : End of program$' "$log"
 x_server_killed
 
-check "program started again" start_program display_lost
+check "program started again" start_on_new_server display_lost
 x_server_killed
 check "without its X server it ends" ended_with_display_lost
 
-# On a machine with little video memory a mode chosen from the Modes menu
-# does not fit in a window, and the program asks (in a box) to go full
-# screen.
 export BOBLING_PROFILE="$profile"
-check "program started for a box" start_program box_shown -BUFFER=1
-xdotool key --window "$window" Tab
-check "program running" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  '
-xdotool mousemove --window "$window" 189 9 click 1
-xdotool mousemove --window "$window" 226 57 click 1
-check "the window does not fit" wait_for 1 '^Kalvex \*WARNING\* : Not enough memory for Z-Buffer\.$'
-check "the box is shown" until_true box_shown
+check "program started for a box" start_on_new_server box_shown -BUFFER=1
+check "a mode that does not fit in the window asks in a box" mode_needing_a_box
 x_server_killed
 check "without its X server the box and the program end" ended_with_display_lost
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+end_test
