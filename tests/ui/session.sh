@@ -10,6 +10,7 @@
 . "$(dirname "$0")/../checks.sh"
 
 pid=""
+xvfb=""
 window_manager=""
 # Processes the test starts beside the program, and a scratch directory:
 # both go when the test ends, however it ends.
