@@ -239,15 +239,17 @@ void DiscardFocusEvents(HWND window) {
     if (!SDL_WasInit(SDL_INIT_EVENTS))
         return;
     SDL_PumpEvents();
+    // Every event is taken out and the rest put back, so that they keep
+    // their order (SDL adds events at the end of its queue).
     std::vector<SDL_Event> kept;
     SDL_Event sdl;
-    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_WINDOWEVENT, SDL_WINDOWEVENT) == 1) {
-        bool focus = sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
-                     sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+    while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) == 1) {
+        bool focus =
+            sdl.type == SDL_WINDOWEVENT && (sdl.window.event == SDL_WINDOWEVENT_FOCUS_GAINED ||
+                                            sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST);
         if (!focus || WindowOfSdlId(sdl.window.windowID) != window)
             kept.push_back(sdl);
     }
-    // Back in their order (window events among themselves).
     if (!kept.empty())
         SDL_PeepEvents(kept.data(), static_cast<int>(kept.size()), SDL_ADDEVENT, 0, 0);
 }

@@ -31,10 +31,13 @@ bool ShowMessageBox(HWND owner, const std::string &caption, const std::string &t
     if (SDL_ShowMessageBox(&box, &chosen) != 0)
         return false;
     // The box was the owner's: the focus it took was never the program's
-    // loss, and closing it gives the owner the focus back.
+    // loss, and closing it gives the owner the focus back. A window manager
+    // is asked to activate the owner; without one nobody else would give it
+    // the keyboard again.
     if (box.window) {
         DiscardFocusEvents(owner);
         SDL_RaiseWindow(box.window);
+        SDL_SetWindowInputFocus(box.window);
     }
     // Closing the box without a button answers like Escape.
     if (chosen < 0)

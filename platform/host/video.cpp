@@ -6,6 +6,7 @@
 #include "platform/host/host.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
+#include "platform/host/x11_connection.h"
 #include "platform/machine/machine_profile.h"
 
 #include <SDL.h>
@@ -37,6 +38,9 @@ bool StartVideo() {
     // offscreen driver is only for a machine without one.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
+    const char *driver = SDL_GetCurrentVideoDriver();
+    if (driver && strcmp(driver, "x11") == 0)
+        EndOnX11ConnectionLoss();
     // Characters come from the keys (TranslateMessage), not from an input
     // method.
     SDL_StopTextInput();

@@ -2,10 +2,34 @@
 #include "platform/host/host.h"
 
 #include <SDL.h>
+#include <unistd.h>
 
 #include <cstring>
 
 namespace platform::host {
+namespace {
+
+// The process that reports a lost connection: a child forked for a message
+// box ends silently, and the program says it once.
+pid_t g_reportingProcess = 0;
+
+void WriteToStderr(const char *text) {
+    ssize_t ignored = write(STDERR_FILENO, text, std::strlen(text));
+    (void)ignored;
+}
+
+// Xlib may be anywhere inside itself when it calls this: only plain writes
+// and _exit.
+int EndProgram(Display *display) {
+    if (getpid() == g_reportingProcess) {
+        WriteToStderr("bobling: lost the connection to the display ");
+        WriteToStderr(display ? DisplayString(display) : "");
+        WriteToStderr("\n");
+    }
+    _exit(1);
+}
+
+} // namespace
 
 Display *OpenOwnX11Connection() {
     if (!HasDisplay())
@@ -13,7 +37,13 @@ Display *OpenOwnX11Connection() {
     const char *driver = SDL_GetCurrentVideoDriver();
     if (!driver || std::strcmp(driver, "x11") != 0)
         return nullptr;
+    EndOnX11ConnectionLoss();
     return XOpenDisplay(nullptr);
+}
+
+void EndOnX11ConnectionLoss() {
+    g_reportingProcess = getpid();
+    XSetIOErrorHandler(&EndProgram);
 }
 
 } // namespace platform::host

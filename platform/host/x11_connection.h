@@ -10,4 +10,13 @@ namespace platform::host {
 // it), or null on any other driver or when it cannot be opened.
 Display *OpenOwnX11Connection();
 
+// From now on a lost connection to the X server (the server ended or went
+// out of reach), on SDL's connection or the host's own, ends the program at
+// once with a line on stderr and exit code 1: nothing can be shown or shut
+// down cleanly any more, as a Windows program ends with its session. Xlib's
+// own answer would run the program's exit handlers, which may wait for
+// threads forever (in a message box's child process, for threads it does
+// not have).
+void EndOnX11ConnectionLoss();
+
 } // namespace platform::host

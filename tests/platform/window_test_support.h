@@ -3,11 +3,15 @@
 // rectangle, and quits on WM_DESTROY like a program's main window.
 #pragma once
 
+#include "platform/host/display_scale.h"
+#include "platform/host/window.h"
 #include "platform/testing/test_api.h"
 
+#include <gtest/gtest.h>
 #include <windows.h>
 
 #include <functional>
+#include <initializer_list>
 #include <vector>
 
 namespace test_support {
@@ -90,6 +94,52 @@ inline int PumpMessages(HACCEL accelerators = nullptr, HWND window = nullptr) {
         DispatchMessageA(&message);
     }
     return -1;
+}
+
+// A test with one framework-style window of 100 x 80 on a fresh machine,
+// on a desktop magnified by the given factor.
+class SmallWindowTest : public ::testing::Test {
+protected:
+    explicit SmallWindowTest(int displayScale = 1) : displayScale_(displayScale) {}
+    void SetUp() override {
+        platform::test::Reset();
+        platform::host::SetDisplayScaleForTesting(displayScale_);
+        window = CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
+        ASSERT_NE(window, nullptr);
+    }
+    void TearDown() override {
+        if (window)
+            DestroyWindow(window);
+        CurrentRecorder() = nullptr;
+        platform::test::Reset();
+    }
+
+    RecordingWindow recorder;
+    HWND window = nullptr;
+
+private:
+    int displayScale_;
+};
+
+// A mouse position in SDL window coordinates and where the program hears it:
+// inside its client at clientX, clientY, or outside the picture.
+struct WindowPointCase {
+    int windowX, windowY;
+    bool inside;
+    int clientX, clientY;
+};
+
+inline void ExpectClientPoints(HWND window, std::initializer_list<WindowPointCase> cases) {
+    for (const WindowPointCase &c : cases) {
+        int x = -1, y = -1;
+        EXPECT_EQ(platform::host::ClientPointFromWindowPoint(window, c.windowX, c.windowY, &x, &y),
+                  c.inside)
+            << c.windowX << "," << c.windowY;
+        if (c.inside) {
+            EXPECT_EQ(x, c.clientX) << c.windowX << "," << c.windowY;
+            EXPECT_EQ(y, c.clientY) << c.windowX << "," << c.windowY;
+        }
+    }
 }
 
 } // namespace test_support

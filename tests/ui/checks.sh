@@ -27,13 +27,27 @@ wait_for() {
     done
     return 0
 }
-# until_true <command ...>: polls the command for up to 15 s.
+# until_true <command ...>: polls the command for up to 15 s (however long
+# each try takes).
 until_true() {
-    tries=0
+    until_deadline=$(($(date +%s) + 15))
     until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 150 ] && return 1
+        [ "$(date +%s)" -ge "$until_deadline" ] && return 1
         sleep 0.1
     done
     return 0
+}
+# ended_with <code>: the program ends within 15 s with that exit code. One
+# that does not end is killed, so that the test goes on to its report.
+ended_with() {
+    if ! until_true sh -c "! kill -0 $pid 2>/dev/null"; then
+        kill -KILL "$pid" 2>/dev/null
+        wait "$pid"
+        pid=""
+        return 1
+    fi
+    wait "$pid"
+    code=$?
+    pid=""
+    [ "$code" -eq "$1" ]
 }

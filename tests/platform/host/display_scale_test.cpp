@@ -44,24 +44,10 @@ TEST(DisplayScale, TheEnvironmentNamesAWholeFactorFromOneToEight) {
     EXPECT_EQ(ScaleOfSetting(nullptr), 0);
 }
 
-class ScaledWindow : public ::testing::Test {
+class ScaledWindow : public test_support::SmallWindowTest {
 protected:
-    void SetUp() override {
-        platform::test::Reset();
-        platform::host::SetDisplayScaleForTesting(2);
-        window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override {
-        if (window)
-            DestroyWindow(window);
-        test_support::CurrentRecorder() = nullptr;
-        platform::test::Reset();
-    }
+    ScaledWindow() : SmallWindowTest(2) {}
     SDL_Window *Sdl() { return SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window)); }
-
-    test_support::RecordingWindow recorder;
-    HWND window = nullptr;
 };
 
 TEST_F(ScaledWindow, IsMagnifiedOnTheDesktopWhileTheProgramKeepsItsPixels) {
@@ -96,24 +82,13 @@ TEST_F(ScaledWindow, IsMagnifiedOnTheDesktopWhileTheProgramKeepsItsPixels) {
 }
 
 TEST_F(ScaledWindow, MousePositionsAreMappedBackToProgramPixels) {
-    struct Case {
-        int windowX, windowY;
-        bool inside;
-        int clientX, clientY;
-    } cases[] = {
-        {0, 0, true, 0, 0},       {1, 1, true, 0, 0},     {2, 3, true, 1, 1},
-        {199, 159, true, 99, 79}, {200, 10, false, 0, 0},
-    };
-    for (const Case &c : cases) {
-        int x = -1, y = -1;
-        EXPECT_EQ(platform::host::ClientPointFromWindowPoint(window, c.windowX, c.windowY, &x, &y),
-                  c.inside)
-            << c.windowX << "," << c.windowY;
-        if (c.inside) {
-            EXPECT_EQ(x, c.clientX);
-            EXPECT_EQ(y, c.clientY);
-        }
-    }
+    test_support::ExpectClientPoints(window, {
+                                                 {0, 0, true, 0, 0},
+                                                 {1, 1, true, 0, 0},
+                                                 {2, 3, true, 1, 1},
+                                                 {199, 159, true, 99, 79},
+                                                 {200, 10, false, 0, 0},
+                                             });
     int x = -1, y = -1;
     ASSERT_TRUE(platform::host::MenuPointFromWindowPoint(window, 41, 39, &x, &y));
     EXPECT_EQ(x, 20);

@@ -9,18 +9,7 @@
 
 namespace {
 
-class ClientPixels : public ::testing::Test {
-protected:
-    void SetUp() override {
-        platform::test::Reset();
-        window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
-        ASSERT_NE(window, nullptr);
-    }
-    void TearDown() override { test_support::CurrentRecorder() = nullptr; }
-
-    test_support::RecordingWindow recorder;
-    HWND window = nullptr;
-};
+using ClientPixels = test_support::SmallWindowTest;
 
 TEST_F(ClientPixels, KeepTheirContentWhenTheWindowGrows) {
     platform::host::ClientPixels before = platform::host::WindowClientPixels(window);
@@ -49,24 +38,13 @@ TEST_F(ClientPixels, EmulatedModeHasTheModeSizeAndIsScaledWithBars) {
     EXPECT_EQ(rect.right, 800);
     EXPECT_EQ(rect.bottom, 400);
 
-    struct Case {
-        int windowX, windowY;
-        bool inside;
-        int clientX, clientY;
-    } cases[] = {
-        {0, 128, true, 0, 0},   {512, 384, true, 400, 200}, {1023, 639, true, 799, 399},
-        {10, 100, false, 0, 0}, {10, 640, false, 0, 0},
-    };
-    for (const Case &c : cases) {
-        int x = -1, y = -1;
-        EXPECT_EQ(platform::host::ClientPointFromWindowPoint(window, c.windowX, c.windowY, &x, &y),
-                  c.inside)
-            << c.windowX << "," << c.windowY;
-        if (c.inside) {
-            EXPECT_EQ(x, c.clientX);
-            EXPECT_EQ(y, c.clientY);
-        }
-    }
+    test_support::ExpectClientPoints(window, {
+                                                 {0, 128, true, 0, 0},
+                                                 {512, 384, true, 400, 200},
+                                                 {1023, 639, true, 799, 399},
+                                                 {10, 100, false, 0, 0},
+                                                 {10, 640, false, 0, 0},
+                                             });
     platform::host::PresentWindow(window);
 
     platform::host::ClearEmulatedMode(window);

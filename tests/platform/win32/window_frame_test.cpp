@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 
 using test_support::CreateRecordingWindow;
 using test_support::PumpMessages;
@@ -130,58 +132,75 @@ TEST_F(WindowFrame, UserMovesAndResizesKeepTheFrameAround) {
     EXPECT_EQ(client.bottom, 400);
 }
 
-// A program limits a dragged size the way the framework does: the client is
-// the proposal less the border it counts (frame and menu bar, the menu not
-// yet attached) in unsigned arithmetic, clamped to 128x128 .. 1024x768, and
-// the border is added back. Shown, the window tells the window manager those
-// limits for the part inside the frame; a proposal smaller than the border
-// would wrap around and make the largest height the smallest.
+// Shown, a window tells the window manager the size limits its program
+// applies to a dragged size (WM_SIZING), for the part inside the frame.
 TEST_F(WindowFrame, ShowingTellsTheWindowManagerTheProgramsSizeLimits) {
-    HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
-    ASSERT_NE(window, nullptr);
-    recorder.onSizing = [](RECT *rect) {
-        const DWORD borderWidth = 2, borderHeight = 45;
-        DWORD width = static_cast<DWORD>(rect->right - rect->left) - borderWidth + 1;
-        DWORD height = static_cast<DWORD>(rect->bottom - rect->top) - borderHeight + 1;
-        width = std::min<DWORD>(std::max<DWORD>(width, 128), 1024);
-        height = std::min<DWORD>(std::max<DWORD>(height, 128), 768);
-        rect->right = rect->left + static_cast<LONG>(borderWidth + width - 1);
-        rect->bottom = rect->top + static_cast<LONG>(borderHeight + height - 1);
+    struct Case {
+        const char *what;
+        std::function<void(RECT *)> sizing;
+        SIZE smallestFrom, smallestTo; // the range the smallest size lies in
+        SIZE largestFrom, largestTo;
+    } cases[] = {
+        // The framework's own rule: the client is the proposal less the
+        // border it counts (frame and menu bar, the menu not yet attached) in
+        // unsigned arithmetic, clamped to 128x128 .. 1024x768, and the border
+        // is added back. A proposal smaller than the border would wrap
+        // around and make the largest height the smallest.
+        {"clamped",
+         [](RECT *rect) {
+             const DWORD borderWidth = 2, borderHeight = 45;
+             DWORD width = static_cast<DWORD>(rect->right - rect->left) - borderWidth + 1;
+             DWORD height = static_cast<DWORD>(rect->bottom - rect->top) - borderHeight + 1;
+             width = std::min<DWORD>(std::max<DWORD>(width, 128), 1024);
+             height = std::min<DWORD>(std::max<DWORD>(height, 128), 768);
+             rect->right = rect->left + static_cast<LONG>(borderWidth + width - 1);
+             rect->bottom = rect->top + static_cast<LONG>(borderHeight + height - 1);
+         },
+         {127, 147},
+         {127, 147},
+         {1023, 787},
+         {1023, 787}},
+        // A program that fits a dragged size into an area (the framework's
+        // video memory fit narrows a tall proposal) answers the largest
+        // proposal with a size narrower than the window already is: the
+        // limits still hold the window's own size, or the window manager
+        // would squeeze the window under a picture drawn at the old width.
+        {"fitted into an area",
+         [](RECT *rect) {
+             const LONG area = 700 * 500;
+             LONG width = rect->right - rect->left, height = rect->bottom - rect->top;
+             if (width * height > area)
+                 rect->right = rect->left + area / height;
+         },
+         {0, 0},
+         {640, 500},
+         {640, 500},
+         {INT32_MAX, INT32_MAX}},
     };
-    ShowWindow(window, SW_SHOW);
-    SIZE smallest, largest;
-    platform::test::WindowSizeLimits(window, &smallest, &largest);
-    EXPECT_EQ(smallest.cx, 127);
-    EXPECT_EQ(smallest.cy, 147);
-    EXPECT_EQ(largest.cx, 1023);
-    EXPECT_EQ(largest.cy, 787);
-    RECT client;
-    GetClientRect(window, &client);
-    EXPECT_EQ(client.right, 640);
-    EXPECT_EQ(client.bottom, 500);
-}
-
-// A program that fits a dragged size into an area (the framework's video
-// memory fit narrows a tall proposal) answers the largest proposal with a
-// size narrower than the window already is: the limits still hold the
-// window's own size, or the window manager would squeeze the window under a
-// picture drawn at the old width.
-TEST_F(WindowFrame, SizeLimitsHoldTheWindowsOwnSize) {
-    HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
-    ASSERT_NE(window, nullptr);
-    recorder.onSizing = [](RECT *rect) {
-        const LONG area = 700 * 500;
-        LONG width = rect->right - rect->left, height = rect->bottom - rect->top;
-        if (width * height > area)
-            rect->right = rect->left + area / height;
-    };
-    ShowWindow(window, SW_SHOW);
-    SIZE smallest, largest;
-    platform::test::WindowSizeLimits(window, &smallest, &largest);
-    EXPECT_GE(largest.cx, 640);
-    EXPECT_GE(largest.cy, 500);
-    EXPECT_LE(smallest.cx, 640);
-    EXPECT_LE(smallest.cy, 500);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND window = CreateRecordingWindow(&recorder, kFrameworkStyle, 642, 525);
+        ASSERT_NE(window, nullptr);
+        recorder.onSizing = c.sizing;
+        ShowWindow(window, SW_SHOW);
+        SIZE smallest, largest;
+        platform::test::WindowSizeLimits(window, &smallest, &largest);
+        EXPECT_GE(smallest.cx, c.smallestFrom.cx);
+        EXPECT_GE(smallest.cy, c.smallestFrom.cy);
+        EXPECT_LE(smallest.cx, c.smallestTo.cx);
+        EXPECT_LE(smallest.cy, c.smallestTo.cy);
+        EXPECT_GE(largest.cx, c.largestFrom.cx);
+        EXPECT_GE(largest.cy, c.largestFrom.cy);
+        EXPECT_LE(largest.cx, c.largestTo.cx);
+        EXPECT_LE(largest.cy, c.largestTo.cy);
+        // The window keeps its own size.
+        RECT client;
+        GetClientRect(window, &client);
+        EXPECT_EQ(client.right, 640);
+        EXPECT_EQ(client.bottom, 500);
+        DestroyWindow(window);
+        PumpMessages();
+    }
 }
 
 } // namespace

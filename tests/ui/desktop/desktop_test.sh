@@ -4,33 +4,11 @@
 #   desktop_test.sh <bobling> <work directory> openbox|none <desktop_screen_size>
 set -u
 program=$1
-work=$2
 manager=$3
 screen_size=$4
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/../session.sh"
+start_session "$2" "$manager"
 
-. "$(dirname "$0")/../xvfb.sh"
-start_xvfb "$work/xvfb.log"
-window_manager=""
-pid=""
-resizer=""
-trap 'kill $resizer "$xvfb" $window_manager $pid 2>/dev/null' EXIT
-[ "$manager" = openbox ] && start_window_manager "$work/openbox.log"
-
-log="$work/program.log"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
-pid=$!
-
-. "$(dirname "$0")/../checks.sh"
-# The top-left corner of the program's own X window (inside any frame).
-corner() {
-    xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4} END {print x "," y}'
-}
-size() {
-    xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
-}
-is_corner() { [ "$(corner)" = "$1" ]; }
 full_screen_trip() {
     count=$(builds)
     xdotool key --window "$window" alt+Return
@@ -39,10 +17,7 @@ full_screen_trip() {
     wait_for $((count + 2)) '^\*\* Kalvex Initialising D3D \*\*$'
 }
 
-check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
-window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-check "window found" test -n "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+check "program started" start_program program
 
 # The window is centred on the 1280x1024 screen: the 640x480 client at
 # 320, 272 under the 20-row menu bar, wherever the window manager's frame is.
@@ -121,7 +96,7 @@ check "enlarged: painted to the edges" edges_lit
 changed='^Kalvex : GDI Resolution has changed, recreating D3D$'
 resize_desktop() { # resize_desktop <width>x<height>
     "$screen_size" "$1" >"$work/screen_size_$1.log" 2>&1 &
-    resizer="$resizer $!"
+    helpers="$helpers $!"
     until_true grep -q changed "$work/screen_size_$1.log"
 }
 check "desktop made 1024x768" resize_desktop 1024x768
@@ -130,15 +105,5 @@ check "desktop made 1280x1024 again" resize_desktop 1280x1024
 check "desktop change back heard" wait_for 2 "$changed"
 
 xdotool key --window "$window" Escape
-until_true sh -c "! kill -0 $pid 2>/dev/null"
-check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
-wait "$pid"
-check "exit code 0" test "$?" -eq 0
-pid=""
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+check "Escape ends the program (exit code 0)" ended_with 0
+end_test

@@ -7,37 +7,9 @@
 #   full_screen_pointer_test.sh <bobling> <work directory> openbox|none
 set -u
 program=$1
-work=$2
-manager=$3
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/../session.sh"
+start_session "$2" "$3"
 
-. "$(dirname "$0")/../xvfb.sh"
-start_xvfb "$work/xvfb.log"
-window_manager=""
-pid=""
-trap 'kill "$xvfb" $window_manager $pid 2>/dev/null' EXIT
-[ "$manager" = openbox ] && start_window_manager "$work/openbox.log"
-
-log="$work/program.log"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" 2>"$log" &
-pid=$!
-
-. "$(dirname "$0")/../checks.sh"
-# until_true <command ...>: polls the command for up to 15 s.
-until_true() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 150 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-size() {
-    xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
-}
-is_size() { [ "$(size)" = "$1" ]; }
 pointer() { xdotool getmouselocation | awk '{sub("x:", "", $1); sub("y:", "", $2); print $1 "," $2}'; }
 is_pointer() { [ "$(pointer)" = "$1" ]; }
 # pointer_ends <x> <y> <where>: moves the pointer to x, y until the program
@@ -57,10 +29,7 @@ pointer_ends() {
     return 0
 }
 
-check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
-window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-check "window found" test -n "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+check "program started" start_program program
 
 xdotool key --window "$window" alt+Return
 check "full screen" wait_for 2 '^\*\* Kalvex Initialising D3D \*\*$'
@@ -80,15 +49,5 @@ sleep 1
 check "in the middle" is_pointer "640,511"
 
 xdotool key --window "$window" Escape
-until_true sh -c "! kill -0 $pid 2>/dev/null"
-check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
-wait "$pid"
-check "exit code 0" test "$?" -eq 0
-pid=""
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+check "Escape ends the program (exit code 0)" ended_with 0
+end_test

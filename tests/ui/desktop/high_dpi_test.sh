@@ -6,52 +6,17 @@
 #   high_dpi_test.sh <bobling> <work directory> openbox|none
 set -u
 program=$1
-work=$2
-manager=$3
-rm -rf "$work"
-mkdir -p "$work"
-# The option parser splits the command line at dashes, so the captures go to
-# a directory whose path has none, whatever the build directory is called.
-captures=$(mktemp -d)
-
-. "$(dirname "$0")/../xvfb.sh"
-start_xvfb "$work/xvfb.log" 3840x2160x24
-window_manager=""
-pid=""
-trap 'kill "$xvfb" $window_manager $pid 2>/dev/null; rm -rf "$captures"' EXIT
-[ "$manager" = openbox ] && start_window_manager "$work/openbox.log"
+. "$(dirname "$0")/../session.sh"
+start_session "$2" "$3" 3840x2160x24
 echo "Xft.dpi: 192" | xrdb -nocpp -merge
+make_scratch_directory
+captures=$scratch
 
-log="$work/program.log"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" "-CAPTURE_DIR=$captures" 2>"$log" &
-pid=$!
-
-. "$(dirname "$0")/../checks.sh"
-# until_true <command ...>: polls the command for up to 15 s.
-until_true() {
-    tries=0
-    until "$@"; do
-        tries=$((tries + 1))
-        [ "$tries" -gt 150 ] && return 1
-        sleep 0.1
-    done
-    return 0
-}
-size() {
-    xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'
-}
-is_size() { [ "$(size)" = "$1" ]; }
-# The top-left corner of the program's own X window (inside any frame) as
-# $X and $Y.
-corner() {
-    X=$(xwininfo -id "$window" | awk '/Absolute upper-left X/ {print $4}')
-    Y=$(xwininfo -id "$window" | awk '/Absolute upper-left Y/ {print $4}')
-}
 # The window's own picture, cut from a shot of the screen.
 window_shot() {
-    corner
+    window_geometry
     import -window root "$work/screen.png"
-    convert "$work/screen.png" -crop "$(size)+${X}+${Y}" +repage "$work/window.png"
+    convert "$work/screen.png" -crop "${width}x${height}+${left}+${top}" +repage "$work/window.png"
 }
 # Every program pixel is a 2x2 block: halving and doubling changes nothing.
 magnified_twice() {
@@ -64,10 +29,42 @@ corner_level() {
         -format '%[fx:int(255*maxima+0.5)]' info:
 }
 
-check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
-window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-check "window found" test -n "$window"
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
+# pop_up_shown: the program's other window on the screen, the pop-up of an
+# open menu, as $pop_up; pop_up_geometry sets $box_left, $box_top (from the
+# program window's corner), $box_width and $box_height.
+pop_up_shown() {
+    pop_up=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | grep -v "^$window\$" | head -n 1)
+    [ -n "$pop_up" ]
+}
+pop_up_geometry() {
+    window_geometry
+    eval "$(xwininfo -id "$pop_up" | awk '/Absolute upper-left X/ {print "box_left=" $4}
+        /Absolute upper-left Y/ {print "box_top=" $4}
+        /Width:/ {print "box_width=" $2} /Height:/ {print "box_height=" $2}')"
+    box_left=$((box_left - left))
+    box_top=$((box_top - top))
+    echo "     File's box: ${box_width}x$box_height at $box_left,$box_top of the window"
+}
+# open_file_menu <scale>: a click on File, the first title (program pixels
+# 0-20 down, from the left edge), opens its box.
+open_file_menu() {
+    window_geometry
+    xdotool mousemove $((left + $1 * 15)) $((top + $1 * 10)) click 1
+    until_true pop_up_shown
+}
+
+# The program told to keep its pixels shows the File box as it is.
+export BOBLING_SCALE=1
+check "unmagnified program started" start_program unmagnified
+unset BOBLING_SCALE
+check "unmagnified: File opens" open_file_menu 1
+pop_up_geometry
+plain_left=$box_left plain_top=$box_top plain_width=$box_width plain_height=$box_height
+check "unmagnified: the box hangs below the 20-row bar" test "$plain_top" -eq 20
+xdotool key --window "$window" Escape Escape Escape
+check "unmagnified: Escape ends the program (exit code 0)" ended_with 0
+
+check "program started" start_program program "-CAPTURE_DIR=$captures"
 
 # The program sees its own pixels: the status line gives the client size.
 xdotool key --window "$window" Tab
@@ -80,12 +77,16 @@ window_shot
 check "the picture is magnified twice" magnified_twice
 check "the picture reaches the window's corner" test "$(corner_level)" -gt 0
 
-# File is the first title (program pixels 0-20 down, from the left edge);
-# its first item, Screen capture, is the row under the bar.
-corner
-xdotool mousemove $((X + 2 * 15)) $((Y + 2 * 10)) click 1
-sleep 1
-xdotool mousemove $((X + 2 * 30)) $((Y + 2 * 30)) click 1
+# File's box is magnified as the bar is, twice the size it has unmagnified,
+# and hangs below its title in the magnified bar.
+check "File opens" open_file_menu 2
+pop_up_geometry
+check "the box is magnified twice" \
+    test "$box_width" -eq $((2 * plain_width)) -a "$box_height" -eq $((2 * plain_height))
+check "the box hangs below the magnified bar" \
+    test "$box_left" -eq $((2 * plain_left)) -a "$box_top" -eq $((2 * plain_top))
+# Its first item, Screen capture, is the row under the bar.
+xdotool mousemove $((left + 2 * 30)) $((top + 2 * 30)) click 1
 check "the menu item at its magnified place is chosen" \
     wait_for 1 '^Kalvex : Screen capture successful$'
 
@@ -95,15 +96,5 @@ check "full screen" wait_for $((count + 1)) '^\*\* Kalvex Initialising D3D \*\*$
 check "full screen covers the screen" until_true is_size "3840x2160"
 
 xdotool key --window "$window" Escape
-until_true sh -c "! kill -0 $pid 2>/dev/null"
-check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
-wait "$pid"
-check "exit code 0" test "$?" -eq 0
-pid=""
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+check "Escape ends the program (exit code 0)" ended_with 0
+end_test

@@ -4,50 +4,12 @@
 #   menus_rest_test.sh <bobling> <work directory> openbox|none
 set -u
 program=$1
-work=$2
 manager=$3
-rm -rf "$work"
-mkdir -p "$work"
+. "$(dirname "$0")/../session.sh"
+start_session "$2" "$manager"
 
-. "$(dirname "$0")/../xvfb.sh"
-start_xvfb "$work/xvfb.log"
-window_manager=""
-pid=""
-trap 'kill "$xvfb" $window_manager $pid 2>/dev/null' EXIT
-[ "$manager" = openbox ] && start_window_manager "$work/openbox.log"
-
-. "$(dirname "$0")/../checks.sh"
-
-# start_program <log name> [options ...]: starts the program and waits for
-# its window; sets $pid, $log and $window.
-start_program() {
-    log="$work/$1.log"
-    shift
-    SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$program" "$@" 2>"$log" &
-    pid=$!
-    wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$' || return 1
-    window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-    [ -n "$window" ] && until_true is_map_state IsViewable || return 1
-    xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus --sync "$window"
-}
-# ended_with <code>: the program ends (within 15 s) with that exit code.
-ended_with() {
-    until_true sh -c "! kill -0 $pid 2>/dev/null" || return 1
-    wait "$pid"
-    code=$?
-    pid=""
-    [ "$code" -eq "$1" ]
-}
-# The top-left corner of the program's own X window (inside any frame):
-# sets $left and $top.
-corner() {
-    eval "$(xwininfo -id "$window" |
-        awk '/Absolute upper-left X/ {print "left=" $4} /Absolute upper-left Y/ {print "top=" $4}')"
-}
 # cpu_ticks: the program's processor time so far, in clock ticks.
 cpu_ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
-map_state() { xwininfo -id "$window" | awk '/Map State:/ {print $3}'; }
-is_map_state() { [ "$(map_state)" = "$1" ]; }
 
 # The menus' colours: a dropdown box's background and a highlighted title.
 box_colour='#F9F9F9'
@@ -77,7 +39,7 @@ options_box_open() {
 }
 
 check "program started" start_program program
-corner
+window_geometry
 
 # Minimised, the program only polls its queue: it must rest. The window
 # manager is needed to minimise a window.
@@ -135,7 +97,7 @@ check "then Escape ends the program (exit code 0)" ended_with 0
 # In a window too small for it, the open box reaches beyond the window's
 # edges as desktop menus do, and the mouse works it there.
 check "small window started" start_program small -WIDTH=200 -HEIGHT=150
-corner
+window_geometry
 xdotool key alt+o
 # the_whole_box_shows: the box's background reaches past the window's right
 # edge and below its bottom (the 20-row strip and 150 client rows).
@@ -161,10 +123,4 @@ check "a click there chooses it and closes the menu" until_true shows_none "$box
 check "and leaves the bar" shows_none "$title_colour"
 xdotool key Escape
 check "Escape ends the program (exit code 0)" ended_with 0
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+end_test

@@ -5,27 +5,12 @@
 #   window_test.sh <bobling> <work directory>
 set -u
 program=$1
-work=$2
-rm -rf "$work"
-mkdir -p "$work"
-# The option parser splits the command line at dashes, so the captures go to
-# a directory whose path has none, whatever the build directory is called.
-captures=$(mktemp -d)
+. "$(dirname "$0")/../session.sh"
+start_session "$2" none
+make_scratch_directory
+captures=$scratch
 
-. "$(dirname "$0")/../xvfb.sh"
-start_xvfb "$work/xvfb.log"
-trap 'kill "$xvfb" 2>/dev/null; rm -rf "$captures"' EXIT
-
-log="$work/program.log"
-SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy \
-    "$program" "-CAPTURE_DIR=$captures" 2>"$log" &
-pid=$!
-
-. "$(dirname "$0")/../checks.sh"
-
-check "first build" wait_for 1 '^\*\* Kalvex Initialising D3D \*\*$'
-window=$(xdotool search --sync --name "BOBLING Specular Highlights" | head -n 1)
-check "window found" test -n "$window"
+check "program started" start_program program "-CAPTURE_DIR=$captures"
 sleep 1
 
 # A resize rebuilds Direct3D at the new size.
@@ -33,7 +18,6 @@ xdotool windowsize "$window" 500 400
 check "resize rebuilds" wait_for 2 '^\*\* Kalvex Initialising D3D \*\*$'
 sleep 1
 
-xdotool windowactivate --sync "$window" 2>/dev/null || xdotool windowfocus "$window"
 xdotool key --window "$window" Tab
 check "status line" wait_for 1 '^[0-9]*x[0-9]*x[0-9]*  .*   [0-9]* fps$'
 
@@ -81,20 +65,6 @@ check "second capture" wait_for 2 '^Kalvex : Screen capture successful$'
 check "second capture file" test -s "$captures/Screen01.bmp"
 
 xdotool key --window "$window" Escape
-tries=0
-while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 100 ]; do
-    tries=$((tries + 1))
-    sleep 0.1
-done
-check "program ended" sh -c "! kill -0 $pid 2>/dev/null"
-wait "$pid"
-code=$?
-check "exit code 0" test "$code" -eq 0
+check "Escape ends the program (exit code 0)" ended_with 0
 check "end of program" grep -q '^Kalvex : End of program$' "$log"
-
-if [ "$failures" -ne 0 ]; then
-    echo "--- log"
-    cat "$log"
-    exit 1
-fi
-exit 0
+end_test
