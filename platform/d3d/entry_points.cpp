@@ -11,6 +11,7 @@
 // can exist.
 #include "platform/d3d/direct3d.h"
 #include "platform/d3d/raster/rasterizer.h"
+#include "platform/d3d/raster/workers.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/notifications.h"
@@ -34,6 +35,7 @@ void JoinRooms() {
     platform::ddraw::Direct3DHooks direct3D;
     direct3D.createDirect3D = platform::d3d::CreateDirect3D;
     direct3D.finishQueuedDrawing = platform::d3d::raster::FinishDrawing;
+    direct3D.runInParts = platform::d3d::raster::RunInParts;
     platform::ddraw::SetDirect3DHooks(direct3D);
 }
 

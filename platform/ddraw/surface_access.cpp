@@ -24,6 +24,10 @@ void FinishQueuedDrawing() {
         g_direct3D.finishQueuedDrawing();
 }
 
+PartRunner RunInPartsHook() {
+    return g_direct3D.runInParts;
+}
+
 bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {
     Surface *ours = Surface::From(surface);
     if (ours == nullptr || memory == nullptr || ours->Lost())
