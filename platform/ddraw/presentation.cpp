@@ -143,14 +143,38 @@ void ShowPrimary(Surface *front, const RECT *region) {
     }
 }
 
+namespace {
+// The front buffer a flip brought forward while its picture was still being
+// drawn: shown when something next waits for the drawing, at the latest
+// before the next scene's drawing starts or the chain turns again.
+Surface *g_flippedFront = nullptr;
+} // namespace
+
+void ShowWhenDrawn(Surface *front) {
+    g_flippedFront = front;
+}
+
+bool FlippedPictureOwed() {
+    return g_flippedFront != nullptr;
+}
+
+void ShowFlippedPicture() {
+    Surface *front = g_flippedFront;
+    g_flippedFront = nullptr;
+    if (front)
+        ShowPrimary(front, nullptr);
+}
+
 void WaitForRefresh() {
     host::WaitForVerticalBlank();
 }
 
 void PresentIfPrimary(IDirectDrawSurface7 *surface) {
     Surface *ours = Surface::From(surface);
-    if (ours && ours->IsPrimary() && !ours->Locked())
+    if (ours && ours->IsPrimary() && !ours->Locked()) {
+        FinishQueuedDrawing();
         ShowPrimary(ours, nullptr);
+    }
 }
 
 } // namespace platform::ddraw

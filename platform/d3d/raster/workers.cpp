@@ -24,8 +24,11 @@ constexpr int kMostThreads = 256;
 
 class Workers {
 public:
-    Workers() { Start(DefaultThreads()); }
-    ~Workers() { Stop(); }
+    Workers() { StartThreads(DefaultThreads()); }
+    ~Workers() {
+        Wait();
+        StopThreads();
+    }
 
     int Threads() const { return static_cast<int>(threads_.size()) + 1; }
 
@@ -33,19 +36,21 @@ public:
         threads = std::clamp(threads, 1, kMostThreads);
         if (threads == Threads())
             return;
-        Stop();
-        Start(threads);
+        Wait();
+        StopThreads();
+        StartThreads(threads);
     }
 
-    void Run(PartJob job, void *context, int parts) {
-        if (Threads() == 1 || parts <= 1) {
-            for (int part = 0; part < parts; ++part)
-                job(context, part);
-            return;
-        }
+    // Starts a job on the workers and returns; Wait, or the next job, sees
+    // it done. One thread alone, or a job of one part, runs it in Wait.
+    void Start(PartJob job, void *context, int parts) {
+        Wait();
         job_ = job;
         context_ = context;
         parts_ = parts;
+        started_ = true;
+        if (Threads() == 1 || parts <= 1)
+            return;
         done_.store(0, std::memory_order_relaxed);
         const uint64_t generation = generation_.load(std::memory_order_relaxed) + 1;
         claims_.store(generation << 32, std::memory_order_release);
@@ -55,16 +60,30 @@ public:
             generation_.store(generation, std::memory_order_release);
         }
         wake_.notify_all();
-        ClaimParts(generation);
+    }
+
+    // Returns when the started job is done, taking its unclaimed parts.
+    void Wait() {
+        if (!started_)
+            return;
+        started_ = false;
+        if (Threads() == 1 || parts_ <= 1) {
+            for (int part = 0; part < parts_; ++part)
+                job_(context_, part);
+            return;
+        }
+        ClaimParts(generation_.load(std::memory_order_relaxed));
         // Parts still running on workers: wait, giving way to them should
         // they share this processor.
-        for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
+        for (int spins = 0; done_.load(std::memory_order_acquire) != parts_; ++spins) {
             if (spins < 1024)
                 _mm_pause();
             else
                 std::this_thread::yield();
         }
     }
+
+    bool Started() const { return started_; }
 
 private:
     // The processors of this machine, or BOBLING_RASTER_THREADS.
@@ -77,7 +96,7 @@ private:
         return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
     }
 
-    void Start(int threads) {
+    void StartThreads(int threads) {
         stopping_ = false;
         // A worker waits for jobs after the one current now, even if it
         // starts running only after the next one was posted.
@@ -86,7 +105,7 @@ private:
             threads_.emplace_back([this, current] { Work(current); });
     }
 
-    void Stop() {
+    void StopThreads() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -147,6 +166,7 @@ private:
     PartJob job_ = nullptr;
     void *context_ = nullptr;
     int parts_ = 1;
+    bool started_ = false; // a job was started and not yet waited for
 };
 
 Workers &TheWorkers() {
@@ -166,7 +186,20 @@ void SetWorkerThreads(int threads) {
 }
 
 void RunInParts(PartJob job, void *context, int parts) {
-    TheWorkers().Run(job, context, parts);
+    StartInParts(job, context, parts);
+    WaitForParts();
+}
+
+void StartInParts(PartJob job, void *context, int parts) {
+    TheWorkers().Start(job, context, parts);
+}
+
+void WaitForParts() {
+    TheWorkers().Wait();
+}
+
+bool PartsUnderway() {
+    return TheWorkers().Started();
 }
 
 } // namespace platform::d3d::raster
