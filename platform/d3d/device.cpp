@@ -113,10 +113,8 @@ HRESULT Device::EndScene() {
     inScene_ = false;
     // The scene is drawn on the rasterizer's threads while the program goes
     // on; whatever touches its surfaces waits for it. The picture the last
-    // flip brought forward is drawn by now, and is shown first.
-    raster::WaitForDrawing();
-    ddraw::ShowFlippedPicture();
-    raster::StartDrawing();
+    // flip brought forward is shown first, once it is drawn.
+    raster::StartDrawing(ddraw::ShowFlippedPicture);
     // Single-buffered full screen draws into the front buffer itself.
     ddraw::PresentIfPrimary(target_);
     return D3D_OK;

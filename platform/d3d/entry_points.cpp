@@ -36,7 +36,7 @@ void JoinRooms() {
     platform::ddraw::Direct3DHooks direct3D;
     direct3D.createDirect3D = platform::d3d::CreateDirect3D;
     direct3D.finishQueuedDrawing = platform::d3d::raster::FinishDrawing;
-    direct3D.startQueuedDrawing = platform::d3d::raster::StartDrawing;
+    direct3D.startQueuedDrawing = [] { platform::d3d::raster::StartDrawing(); };
     direct3D.queuedDrawingUnderway = platform::d3d::raster::DrawingUnderway;
     direct3D.runInParts = platform::d3d::raster::RunInParts;
     platform::ddraw::SetDirect3DHooks(direct3D);

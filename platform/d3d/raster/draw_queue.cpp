@@ -216,12 +216,18 @@ void WaitForDrawing() {
     underway.used = 0;
 }
 
-void StartDrawing() {
+void StartDrawing(void (*between)()) {
     DrawQueue &queue = Queue();
+    // Filed while the threads may still be drawing the queue before.
+    if (!queue.draws.empty())
+        BinQueue(queue);
+    if (between) {
+        WaitForDrawing();
+        between();
+    }
     if (queue.draws.empty())
         return;
     WaitForDrawing();
-    BinQueue(queue);
     // The queue and its room change places: the next draws are queued in
     // the room of the one drawn before.
     DrawQueue &underway = Underway();
@@ -234,7 +240,7 @@ bool DrawingUnderway() {
 }
 
 void FinishDrawing() {
-    StartDrawing();
+    StartDrawing(nullptr);
     WaitForDrawing();
 }
 

@@ -39,8 +39,9 @@ TriangleVertices *ReserveTriangles(size_t count);
 void FinishDrawing();
 // Starts drawing what is queued on the worker threads and returns at once;
 // new draws are queued meanwhile. With something queued, waits first for
-// what was started before.
-void StartDrawing();
+// what was started before. `between`, if given, runs once that is done
+// (whether or not something is queued), before the new drawing starts.
+void StartDrawing(void (*between)() = nullptr);
 // Returns when what StartDrawing started is drawn; what is queued since
 // stays queued.
 void WaitForDrawing();
