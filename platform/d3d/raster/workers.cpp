@@ -47,7 +47,7 @@ public:
         Wait();
         job_ = job;
         context_ = context;
-        parts_ = parts;
+        parts_.store(parts, std::memory_order_relaxed);
         started_ = true;
         if (Threads() == 1 || parts <= 1)
             return;
@@ -67,15 +67,16 @@ public:
         if (!started_)
             return;
         started_ = false;
-        if (Threads() == 1 || parts_ <= 1) {
-            for (int part = 0; part < parts_; ++part)
+        const int parts = parts_.load(std::memory_order_relaxed);
+        if (Threads() == 1 || parts <= 1) {
+            for (int part = 0; part < parts; ++part)
                 job_(context_, part);
             return;
         }
         ClaimParts(generation_.load(std::memory_order_relaxed));
         // Parts still running on workers: wait, giving way to them should
         // they share this processor.
-        for (int spins = 0; done_.load(std::memory_order_acquire) != parts_; ++spins) {
+        for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
             if (spins < 1024)
                 _mm_pause();
             else
@@ -144,7 +145,9 @@ private:
         uint64_t claims = claims_.load(std::memory_order_acquire);
         while ((claims >> 32) == generation) {
             const auto part = static_cast<int>(claims & 0xFFFFFFFFu);
-            if (part >= parts_)
+            // A worker late for a job may read the next job's count here:
+            // its claim then fails, as the claims have moved on.
+            if (part >= parts_.load(std::memory_order_relaxed))
                 return;
             if (!claims_.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel))
                 continue;
@@ -165,7 +168,7 @@ private:
     // The job being run, written before claims_ moves to its generation.
     PartJob job_ = nullptr;
     void *context_ = nullptr;
-    int parts_ = 1;
+    std::atomic<int> parts_{1};
     bool started_ = false; // a job was started and not yet waited for
 };
 
