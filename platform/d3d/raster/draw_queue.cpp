@@ -233,6 +233,10 @@ void StartDrawing(void (*between)()) {
     DrawQueue &underway = Underway();
     std::swap(queue, underway);
     StartInParts(DrawQueuedBand, &underway, underway.bandCount);
+    // One thread alone gains nothing by putting the drawing off: it draws
+    // now, as it would have to later.
+    if (WorkerThreads() == 1)
+        WaitForDrawing();
 }
 
 bool DrawingUnderway() {

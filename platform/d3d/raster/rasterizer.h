@@ -37,8 +37,9 @@ TriangleVertices *ReserveTriangles(size_t count);
 // is done. Anything that reads, writes or frees the memory queued draws use
 // calls it first; DrawTriangle and the clears do so themselves.
 void FinishDrawing();
-// Starts drawing what is queued on the worker threads and returns at once;
-// new draws are queued meanwhile. With something queued, waits first for
+// Starts drawing what is queued on the worker threads and returns at once
+// (with one thread, returns when it is drawn); new draws are queued
+// meanwhile. With something queued, waits first for
 // what was started before. `between`, if given, runs once that is done
 // (whether or not something is queued), before the new drawing starts.
 void StartDrawing(void (*between)() = nullptr);
