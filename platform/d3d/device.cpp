@@ -111,7 +111,10 @@ HRESULT Device::EndScene() {
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
     inScene_ = false;
-    raster::FinishDrawing();
+    // The scene is drawn on the rasterizer's threads while the program goes
+    // on; whatever touches its surfaces waits for it. The picture the last
+    // flip brought forward is shown first, once it is drawn.
+    raster::StartDrawing(ddraw::ShowFlippedPicture);
     // Single-buffered full screen draws into the front buffer itself.
     ddraw::PresentIfPrimary(target_);
     return D3D_OK;

@@ -11,6 +11,7 @@
 // can exist.
 #include "platform/d3d/direct3d.h"
 #include "platform/d3d/raster/rasterizer.h"
+#include "platform/d3d/raster/workers.h"
 #include "platform/ddraw/direct_draw.h"
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/notifications.h"
@@ -28,12 +29,16 @@ void JoinRooms() {
     display.windowDeactivated = platform::ddraw::OnWindowDeactivated;
     display.windowActivated = platform::ddraw::OnWindowActivated;
     display.displayChanged = platform::ddraw::OnDisplayChanged;
+    display.pictureWanted = platform::ddraw::FinishQueuedDrawing;
     platform::win32::SetDisplayNotifications(display);
     // Direct3D objects come from DirectDraw objects, and surface operations
     // finish what the rasterizer has queued.
     platform::ddraw::Direct3DHooks direct3D;
     direct3D.createDirect3D = platform::d3d::CreateDirect3D;
     direct3D.finishQueuedDrawing = platform::d3d::raster::FinishDrawing;
+    direct3D.startQueuedDrawing = [] { platform::d3d::raster::StartDrawing(); };
+    direct3D.queuedDrawingUnderway = platform::d3d::raster::DrawingUnderway;
+    direct3D.runInParts = platform::d3d::raster::RunInParts;
     platform::ddraw::SetDirect3DHooks(direct3D);
 }
 

@@ -35,21 +35,32 @@ const std::vector<uint32_t> &Rgb565Table() {
     return table;
 }
 
-// Converts a rectangle of the surface into X8R8G8B8 client pixels at (x, y).
-void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPixels &client, int x,
-                  int y) {
+// A rectangle of a surface shown on the client pixels with its corner at
+// (x, y).
+struct ClientCopy {
+    const Surface &surface;
+    RECT from;
+    int x, y;
+};
+
+// Client rows [top, bottom) of a copy, converted into X8R8G8B8.
+void WriteClientRows(void *context, const host::ClientPixels &client, int top, int bottom) {
+    const ClientCopy &copy = *static_cast<const ClientCopy *>(context);
+    const Surface &surface = copy.surface;
     const DDPIXELFORMAT &format = surface.Shape().format;
     PixelCodec codec(format);
     int bytes = codec.BytesPerPixel();
     bool direct = SameFormat(format, DisplayFormat(32));
     const std::vector<uint32_t> *table =
         SameFormat(format, DisplayFormat(16)) ? &Rgb565Table() : nullptr;
-    int width = from.right - from.left;
-    for (LONG row = from.top; row < from.bottom; ++row) {
-        const uint8_t *source = surface.Bits() + static_cast<size_t>(row) * surface.Pitch() +
-                                static_cast<size_t>(from.left) * bytes;
-        uint32_t *target =
-            client.pixels + static_cast<size_t>(y + row - from.top) * client.pitch + x;
+    int width = copy.from.right - copy.from.left;
+    int first = std::max(top, copy.y);
+    int last = std::min(bottom, copy.y + static_cast<int>(copy.from.bottom - copy.from.top));
+    for (int y = first; y < last; ++y) {
+        const uint8_t *source = surface.Bits() +
+                                static_cast<size_t>(copy.from.top + y - copy.y) * surface.Pitch() +
+                                static_cast<size_t>(copy.from.left) * bytes;
+        uint32_t *target = client.pixels + static_cast<size_t>(y) * client.pitch + copy.x;
         if (direct) {
             std::memcpy(target, source, static_cast<size_t>(width) * 4);
             continue;
@@ -62,6 +73,19 @@ void CopyToClient(const Surface &surface, const RECT &from, const host::ClientPi
         for (int i = 0; i < width; ++i)
             target[i] = codec.Read(source + static_cast<size_t>(i) * bytes) | 0xFF000000u;
     }
+}
+
+// Shows a rectangle of the surface at (x, y) of the window's client pixels:
+// the copy into the client pixels and their composition into the window go
+// together, band by band, shared among the rasterizer's threads.
+void PresentCopy(HWND window, const Surface &surface, const RECT &from, int x, int y) {
+    Rgb565Table(); // made here, not by the first of several threads
+    ClientCopy copy{surface, from, x, y};
+    host::ClientUpdate update;
+    update.writeRows = WriteClientRows;
+    update.context = &copy;
+    update.runInParts = RunInPartsHook();
+    host::PresentWindow(window, &update);
 }
 
 HWND PresentationWindow(Surface &primary) {
@@ -103,7 +127,9 @@ void ShowPrimary(Surface *front, const RECT *region) {
         // The front buffer is the whole emulated display.
         RECT shown{};
         if (Intersect(Bounds(*front), RECT{0, 0, client.width, client.height}, &shown))
-            CopyToClient(*front, shown, client, 0, 0);
+            PresentCopy(window, *front, shown, 0, 0);
+        else
+            host::PresentWindow(window);
     } else {
         POINT origin{0, 0};
         ClientToScreen(window, &origin);
@@ -113,9 +139,30 @@ void ShowPrimary(Surface *front, const RECT *region) {
             return;
         if (region && !Intersect(shown, *region, &shown))
             return;
-        CopyToClient(*front, shown, client, shown.left - origin.x, shown.top - origin.y);
+        PresentCopy(window, *front, shown, shown.left - origin.x, shown.top - origin.y);
     }
-    host::PresentWindow(window);
+}
+
+namespace {
+// The front buffer a flip brought forward while its picture was still being
+// drawn: shown when something next waits for the drawing, at the latest
+// before the next scene's drawing starts or the chain turns again.
+Surface *g_flippedFront = nullptr;
+} // namespace
+
+void ShowWhenDrawn(Surface *front) {
+    g_flippedFront = front;
+}
+
+bool FlippedPictureOwed() {
+    return g_flippedFront != nullptr;
+}
+
+void ShowFlippedPicture() {
+    Surface *front = g_flippedFront;
+    g_flippedFront = nullptr;
+    if (front)
+        ShowPrimary(front, nullptr);
 }
 
 void WaitForRefresh() {
@@ -124,8 +171,10 @@ void WaitForRefresh() {
 
 void PresentIfPrimary(IDirectDrawSurface7 *surface) {
     Surface *ours = Surface::From(surface);
-    if (ours && ours->IsPrimary() && !ours->Locked())
+    if (ours && ours->IsPrimary() && !ours->Locked()) {
+        FinishQueuedDrawing();
         ShowPrimary(ours, nullptr);
+    }
 }
 
 } // namespace platform::ddraw

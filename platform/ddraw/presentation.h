@@ -18,6 +18,12 @@ void ShowPrimary(Surface *front, const RECT *region);
 // False when no part of the window is visible.
 bool VisibleClientArea(HWND window, const Surface &primary, RECT *area);
 
+// Shows the front buffer once what is drawing is drawn (the next
+// ShowFlippedPicture), instead of now.
+void ShowWhenDrawn(Surface *front);
+// True while a flipped picture waits to be shown.
+bool FlippedPictureOwed();
+
 // Waits for the display's next refresh.
 void WaitForRefresh();
 

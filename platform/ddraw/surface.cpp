@@ -339,7 +339,12 @@ HRESULT Surface::Unlock(LPRECT) {
 }
 
 HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
-    FinishQueuedDrawing();
+    // A picture still owed to the screen is shown before the chain turns
+    // again; what is queued is drawn on the rasterizer's threads while the
+    // program goes on, and the new front is shown when it is drawn.
+    if (FlippedPictureOwed())
+        FinishQueuedDrawing();
+    StartQueuedDrawing();
     if ((flags & ~(DDFLIP_WAIT | DDFLIP_NOVSYNC)) != 0)
         return DDERR_INVALIDPARAMS;
     if (!IsChainFront())
@@ -373,7 +378,10 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
         for (size_t turns = 0; turns < members.size() && members[0]->Bits() != goal; ++turns)
             RotateChain();
     }
-    ShowPrimary(this, nullptr);
+    if (QueuedDrawingUnderway())
+        ShowWhenDrawn(this);
+    else
+        ShowPrimary(this, nullptr);
     return DD_OK;
 }
 

@@ -22,6 +22,20 @@ IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex) {
 void FinishQueuedDrawing() {
     if (g_direct3D.finishQueuedDrawing)
         g_direct3D.finishQueuedDrawing();
+    ShowFlippedPicture();
+}
+
+void StartQueuedDrawing() {
+    if (g_direct3D.startQueuedDrawing)
+        g_direct3D.startQueuedDrawing();
+}
+
+bool QueuedDrawingUnderway() {
+    return g_direct3D.queuedDrawingUnderway && g_direct3D.queuedDrawingUnderway();
+}
+
+PartRunner RunInPartsHook() {
+    return g_direct3D.runInParts;
 }
 
 bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {

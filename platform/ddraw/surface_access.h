@@ -31,12 +31,24 @@ int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
 // What DirectDraw needs of the Direct3D room above it. The room hands its
 // functions down when the rooms are joined (platform/d3d/entry_points.cpp);
 // until then no Direct3D object is offered and nothing is queued.
+// Runs job(context, part) for parts 0..parts-1, perhaps several at once on
+// other threads, and returns when all are done.
+using PartRunner = void (*)(void (*job)(void *context, int part), void *context, int parts);
+
 struct Direct3DHooks {
     // Answers IDirectDraw7::QueryInterface(IID_IDirect3D7): a new IDirect3D7
     // for the DirectDraw object (which it keeps a reference to), or null.
     IDirect3D7 *(*createDirect3D)(IDirectDraw7 *directDraw, int driverIndex) = nullptr;
     // Does the drawing that devices have queued but not done yet.
     void (*finishQueuedDrawing)() = nullptr;
+    // Starts that drawing on other threads and returns at once.
+    void (*startQueuedDrawing)() = nullptr;
+    // True while started drawing may still be going on.
+    bool (*queuedDrawingUnderway)() = nullptr;
+    // Runs job(context, part) for parts 0..parts-1 on the rasterizer's
+    // threads and returns when all are done: the copies of a presentation
+    // are shared among them.
+    PartRunner runInParts = nullptr;
 };
 void SetDirect3DHooks(const Direct3DHooks &hooks);
 
@@ -46,9 +58,19 @@ IDirect3D7 *CreateDirect3D(IDirectDraw7 *directDraw, int driverIndex);
 // touch pixel memory (locks, blits, flips, restores) or free it (a surface's
 // end, mode and cooperation changes) finish it first.
 void FinishQueuedDrawing();
+// A flip starts what is queued and leaves it to be drawn while the program
+// goes on: the flipped picture is shown once it is drawn.
+void StartQueuedDrawing();
+bool QueuedDrawingUnderway();
+// Shows the picture a flip brought forward while it was still being drawn,
+// if there is one; its drawing must be done.
+void ShowFlippedPicture();
+// The hooks' runInParts: null without them.
+PartRunner RunInPartsHook();
 
 // Shows the primary surface on its window when the surface is one (a device
-// that drew straight into the front buffer calls it after EndScene).
+// that drew straight into the front buffer calls it after EndScene), once
+// what is queued is drawn.
 void PresentIfPrimary(IDirectDrawSurface7 *surface);
 
 } // namespace platform::ddraw

@@ -31,21 +31,30 @@ PictureScaling ClientScaling(const WindowLayers &layers, int outputWidth, int ou
 // in an emulated mode (where the bar in use covers the picture's top rows).
 PictureScaling MenuScaling(const WindowLayers &layers, int outputWidth, int outputHeight);
 
+// Writes all of the client pixels through the update, if any: where nothing
+// is composed they still get the program's picture.
+void WriteClient(const ClientUpdate *update, const ClientPixels &client);
+
 // Composes the layers into X8R8G8B8 output pixels; what no layer covers is
-// black. Each output pixel shows the layer pixel under its centre.
+// black. Each output pixel shows the layer pixel under its centre. An update
+// writes the client pixels first (all of them, even where the output does not
+// show them).
 class Compositor {
 public:
-    void Compose(const WindowLayers &layers, const ClientPixels &output);
+    void Compose(const WindowLayers &layers, const ClientPixels &output,
+                 const ClientUpdate *update = nullptr);
     // Composes into an SDL surface: straight into its pixels when they are
     // X8R8G8B8, else through a staging picture converted to its format.
-    // False when the surface cannot be written.
-    bool ComposeInto(const WindowLayers &layers, SDL_Surface *surface);
+    // False when the surface cannot be written (the update is written all
+    // the same).
+    bool ComposeInto(const WindowLayers &layers, SDL_Surface *surface,
+                     const ClientUpdate *update = nullptr);
 
 private:
     // Output rows top..bottom-1 from a layer shown through a scaling; black
-    // where the layer does not reach.
+    // where the layer does not reach. The update, if any, writes the layer.
     void ComposeLayer(const ClientPixels &source, const PictureScaling &scaling,
-                      const ClientPixels &output, int top, int bottom);
+                      const ClientPixels &output, int top, int bottom, const ClientUpdate *update);
     void ComposeOverlays(const WindowLayers &layers, const PictureScaling &menu,
                          const ClientPixels &output);
 

@@ -45,8 +45,23 @@ ClientPixels WindowClientPixels(HWND window);
 void SetEmulatedMode(HWND window, int width, int height);
 void ClearEmulatedMode(HWND window);
 
-// Shows the window's client pixels (under its menu bar) on screen now.
-void PresentWindow(HWND window);
+// The program's new picture for the client pixels, written as they are
+// composed: each band of client rows is written, then shown while it is still
+// in the processor's cache. The bands may be written and shown by several
+// threads at once, through `runInParts`.
+struct ClientUpdate {
+    using PartJob = void (*)(void *context, int part);
+    // Client rows [top, bottom) from the program's picture.
+    void (*writeRows)(void *context, const ClientPixels &client, int top, int bottom) = nullptr;
+    void *context = nullptr;
+    // Runs job(context, part) once for each part 0..parts-1 and returns when
+    // all are done; null: one after another on this thread.
+    void (*runInParts)(PartJob job, void *context, int parts) = nullptr;
+};
+
+// Shows the window's client pixels (under its menu bar) on screen now; an
+// update writes them first.
+void PresentWindow(HWND window, const ClientUpdate *update = nullptr);
 // How many pictures have been shown so far (any window).
 uint64_t PresentationCount();
 

@@ -193,9 +193,13 @@ public:
     // The window's picture is composed on the processor straight into SDL's
     // window surface: no GL renderer in between, and a 32-bit client reaches
     // an X8R8G8B8 window without a conversion.
-    void Present() {
+    void Present(const ClientUpdate *update) {
         SDL_Surface *surface = SDL_GetWindowSurface(Sdl());
-        if (!surface || !compositor_.ComposeInto(Layers(), surface))
+        if (!surface) {
+            WriteClient(update, client_.View());
+            return;
+        }
+        if (!compositor_.ComposeInto(Layers(), surface, update))
             return;
         SDL_UpdateWindowSurface(Sdl());
     }
@@ -493,10 +497,10 @@ HWND WindowOfSdlPoint(uint32_t id, int *x, int *y) {
 
 uint64_t g_presentations = 0;
 
-void PresentWindow(HWND window) {
+void PresentWindow(HWND window, const ClientUpdate *update) {
     ++g_presentations;
     if (HostWindow *host = Find(window))
-        host->Present();
+        host->Present(update);
 }
 
 uint64_t PresentationCount() {

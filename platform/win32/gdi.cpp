@@ -3,6 +3,7 @@
 // into the window's client pixels.
 #include "platform/host/host.h"
 #include "platform/host/text.h"
+#include "platform/win32/host_messages.h"
 #include "platform/win32/test_hooks.h"
 #include "platform/win32/window_table.h"
 
@@ -60,6 +61,10 @@ DeviceContext *FindContext(HDC dc) {
 HDC NewContext(HWND window, bool wholeWindow) {
     if (window && !IsWindow(window))
         return nullptr;
+    // Drawing goes over the picture the window shows, not under one still
+    // owed to it.
+    if (window)
+        WantPictures();
     DeviceContext context;
     context.window = window;
     context.wholeWindow = wholeWindow;

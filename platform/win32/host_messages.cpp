@@ -229,6 +229,11 @@ void SetDisplayNotifications(const DisplayNotifications &notifications) {
     g_display = notifications;
 }
 
+void WantPictures() {
+    if (g_display.pictureWanted)
+        g_display.pictureWanted();
+}
+
 void ActivateProgram(bool active) {
     if (g_activation.active == active)
         return;

@@ -29,7 +29,12 @@ struct DisplayNotifications {
     void (*windowActivated)(HWND window) = nullptr;
     // The desktop's display mode changed.
     void (*displayChanged)() = nullptr;
+    // The program is about to draw on a window or to wait for messages: a
+    // flipped picture still being drawn is finished and shown first.
+    void (*pictureWanted)() = nullptr;
 };
 void SetDisplayNotifications(const DisplayNotifications &notifications);
+// Tells DirectDraw that the windows' pictures are wanted now.
+void WantPictures();
 
 } // namespace platform::win32

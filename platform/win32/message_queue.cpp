@@ -47,6 +47,8 @@ IdleState g_idle;
 void FoundNothing() {
     uint64_t presentations = host::PresentationCount();
     if (g_idle.polledEmpty && presentations == g_idle.presentationsThen) {
+        // The last picture reaches the screen before the program rests.
+        WantPictures();
         ++g_idle.waits;
         host::WaitForEvent(std::min(kIdleWaitMs, MillisecondsToNextTimer()));
     }

@@ -57,6 +57,13 @@ DrawQueue &Queue() {
     return *queue;
 }
 
+// The queue the threads are drawing, started by StartDrawing, while draws
+// for the next one are queued.
+DrawQueue &Underway() {
+    static DrawQueue *queue = new DrawQueue;
+    return *queue;
+}
+
 // The part of a fill within rows [top, bottom).
 WordFill RowsOf(WordFill fill, int top, int bottom) {
     fill.top = std::max(fill.top, top);
@@ -200,14 +207,45 @@ void QueueClear(const RasterTarget &target, int left, int top, int right, int bo
                                    request.stencil, request.stencilValue);
 }
 
-void FinishDrawing() {
+void WaitForDrawing() {
+    DrawQueue &underway = Underway();
+    if (underway.draws.empty())
+        return;
+    WaitForParts();
+    underway.draws.clear();
+    underway.used = 0;
+}
+
+void StartDrawing(void (*between)()) {
     DrawQueue &queue = Queue();
+    // Filed while the threads may still be drawing the queue before.
+    if (!queue.draws.empty())
+        BinQueue(queue);
+    if (between) {
+        WaitForDrawing();
+        between();
+    }
     if (queue.draws.empty())
         return;
-    BinQueue(queue);
-    RunInParts(DrawQueuedBand, &queue, queue.bandCount);
-    queue.draws.clear();
-    queue.used = 0;
+    WaitForDrawing();
+    // The queue and its room change places: the next draws are queued in
+    // the room of the one drawn before.
+    DrawQueue &underway = Underway();
+    std::swap(queue, underway);
+    StartInParts(DrawQueuedBand, &underway, underway.bandCount);
+    // One thread alone gains nothing by putting the drawing off: it draws
+    // now, as it would have to later.
+    if (WorkerThreads() == 1)
+        WaitForDrawing();
+}
+
+bool DrawingUnderway() {
+    return !Underway().draws.empty();
+}
+
+void FinishDrawing() {
+    StartDrawing(nullptr);
+    WaitForDrawing();
 }
 
 } // namespace platform::d3d::raster

@@ -33,10 +33,21 @@ void DrawTriangles(const RasterState &state, const RasterTarget &target,
 // the next call to either.
 TriangleVertices *ReserveTriangles(size_t count);
 
-// Draws whatever is queued and returns when it is done. Anything that reads,
-// writes or frees the memory queued draws use calls it first; DrawTriangle
-// and the clears do so themselves.
+// Draws whatever is queued, and what was started before, and returns when it
+// is done. Anything that reads, writes or frees the memory queued draws use
+// calls it first; DrawTriangle and the clears do so themselves.
 void FinishDrawing();
+// Starts drawing what is queued on the worker threads and returns at once
+// (with one thread, returns when it is drawn); new draws are queued
+// meanwhile. With something queued, waits first for
+// what was started before. `between`, if given, runs once that is done
+// (whether or not something is queued), before the new drawing starts.
+void StartDrawing(void (*between)() = nullptr);
+// Returns when what StartDrawing started is drawn; what is queued since
+// stays queued.
+void WaitForDrawing();
+// True while what StartDrawing started may still be drawing.
+bool DrawingUnderway();
 
 // What a queued clear fills: the colour with an ARGB colour, the depth with
 // z (0..1), the stencil with a value.

@@ -24,8 +24,11 @@ constexpr int kMostThreads = 256;
 
 class Workers {
 public:
-    Workers() { Start(DefaultThreads()); }
-    ~Workers() { Stop(); }
+    Workers() { StartThreads(DefaultThreads()); }
+    ~Workers() {
+        Wait();
+        StopThreads();
+    }
 
     int Threads() const { return static_cast<int>(threads_.size()) + 1; }
 
@@ -33,19 +36,21 @@ public:
         threads = std::clamp(threads, 1, kMostThreads);
         if (threads == Threads())
             return;
-        Stop();
-        Start(threads);
+        Wait();
+        StopThreads();
+        StartThreads(threads);
     }
 
-    void Run(PartJob job, void *context, int parts) {
-        if (Threads() == 1 || parts <= 1) {
-            for (int part = 0; part < parts; ++part)
-                job(context, part);
-            return;
-        }
+    // Starts a job on the workers and returns; Wait, or the next job, sees
+    // it done. One thread alone, or a job of one part, runs it in Wait.
+    void Start(PartJob job, void *context, int parts) {
+        Wait();
         job_ = job;
         context_ = context;
-        parts_ = parts;
+        parts_.store(parts, std::memory_order_relaxed);
+        started_ = true;
+        if (Threads() == 1 || parts <= 1)
+            return;
         done_.store(0, std::memory_order_relaxed);
         const uint64_t generation = generation_.load(std::memory_order_relaxed) + 1;
         claims_.store(generation << 32, std::memory_order_release);
@@ -55,7 +60,20 @@ public:
             generation_.store(generation, std::memory_order_release);
         }
         wake_.notify_all();
-        ClaimParts(generation);
+    }
+
+    // Returns when the started job is done, taking its unclaimed parts.
+    void Wait() {
+        if (!started_)
+            return;
+        started_ = false;
+        const int parts = parts_.load(std::memory_order_relaxed);
+        if (Threads() == 1 || parts <= 1) {
+            for (int part = 0; part < parts; ++part)
+                job_(context_, part);
+            return;
+        }
+        ClaimParts(generation_.load(std::memory_order_relaxed));
         // Parts still running on workers: wait, giving way to them should
         // they share this processor.
         for (int spins = 0; done_.load(std::memory_order_acquire) != parts; ++spins) {
@@ -65,6 +83,8 @@ public:
                 std::this_thread::yield();
         }
     }
+
+    bool Started() const { return started_; }
 
 private:
     // The processors of this machine, or BOBLING_RASTER_THREADS.
@@ -77,7 +97,7 @@ private:
         return std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, kMostThreads);
     }
 
-    void Start(int threads) {
+    void StartThreads(int threads) {
         stopping_ = false;
         // A worker waits for jobs after the one current now, even if it
         // starts running only after the next one was posted.
@@ -86,7 +106,7 @@ private:
             threads_.emplace_back([this, current] { Work(current); });
     }
 
-    void Stop() {
+    void StopThreads() {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             stopping_ = true;
@@ -125,7 +145,9 @@ private:
         uint64_t claims = claims_.load(std::memory_order_acquire);
         while ((claims >> 32) == generation) {
             const auto part = static_cast<int>(claims & 0xFFFFFFFFu);
-            if (part >= parts_)
+            // A worker late for a job may read the next job's count here:
+            // its claim then fails, as the claims have moved on.
+            if (part >= parts_.load(std::memory_order_relaxed))
                 return;
             if (!claims_.compare_exchange_weak(claims, claims + 1, std::memory_order_acq_rel))
                 continue;
@@ -146,7 +168,8 @@ private:
     // The job being run, written before claims_ moves to its generation.
     PartJob job_ = nullptr;
     void *context_ = nullptr;
-    int parts_ = 1;
+    std::atomic<int> parts_{1};
+    bool started_ = false; // a job was started and not yet waited for
 };
 
 Workers &TheWorkers() {
@@ -166,7 +189,20 @@ void SetWorkerThreads(int threads) {
 }
 
 void RunInParts(PartJob job, void *context, int parts) {
-    TheWorkers().Run(job, context, parts);
+    StartInParts(job, context, parts);
+    WaitForParts();
+}
+
+void StartInParts(PartJob job, void *context, int parts) {
+    TheWorkers().Start(job, context, parts);
+}
+
+void WaitForParts() {
+    TheWorkers().Wait();
+}
+
+bool PartsUnderway() {
+    return TheWorkers().Started();
 }
 
 } // namespace platform::d3d::raster

@@ -1,8 +1,11 @@
 // Flipping chains: rotation with one and two back buffers, what the window
 // shows after a flip, attachments and reference counts.
+#include "platform/d3d/raster/workers.h"
 #include "platform/host/host.h"
 
 #include "ddraw_fixture.h"
+
+#include <d3d.h>
 
 namespace ddraw_test {
 namespace {
@@ -158,6 +161,67 @@ TEST_F(FlippingTest, SingleBufferingShowsThePrimaryOnUnlockAndWhenAsked) {
     EXPECT_EQ(directDraw_->CreateSurface(&desc, &primary, nullptr),
               DDERR_PRIMARYSURFACEALREADYEXISTS);
     EXPECT_EQ(primary->Release(), 0u);
+    DestroyWindow(window);
+}
+
+// A scene drawn into the back buffer is still being drawn when the flip
+// returns: whatever looks at the picture waits for it, and the window shows
+// each flipped picture by the time the program draws on the window, rests,
+// draws its next scene or flips again.
+TEST_F(FlippingTest, AFlippedSceneIsShownOnceDrawn) {
+    HWND window = MakeWindow(50, 50, 320, 240);
+    CreateDirectDraw();
+    IDirectDrawSurface7 *front = CreateFullScreenChain(window, 1, 32);
+    ASSERT_NE(front, nullptr);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IDirectDrawSurface7 *back = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    IDirect3D7 *direct3D = nullptr;
+    ASSERT_EQ(directDraw_->QueryInterface(IID_IDirect3D7, reinterpret_cast<void **>(&direct3D)),
+              DD_OK);
+    IDirect3DDevice7 *device = nullptr;
+    ASSERT_EQ(direct3D->CreateDevice(IID_IDirect3DRGBDevice, back, &device), DD_OK);
+    const int threads = platform::d3d::raster::WorkerThreads();
+    // Draws a scene of one colour and flips it to the front.
+    const auto flipScene = [&](D3DCOLOR colour) {
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, colour, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    };
+    for (int workers : {1, 2}) {
+        SCOPED_TRACE(workers);
+        platform::d3d::raster::SetWorkerThreads(workers);
+
+        flipScene(0xFF0000);
+        HDC dc = GetDC(window);
+        EXPECT_EQ(ClientPixel(window, 5, 5), 0xFF0000u) << "the window's DC draws over it";
+        ReleaseDC(window, dc);
+        flipScene(0x00FFFF);
+        EXPECT_EQ(PixelAt(front, 5, 5) & 0xFFFFFF, 0x00FFFFu) << "a lock waits for the scene";
+
+        flipScene(0x00FF00);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        EXPECT_EQ(ClientPixel(window, 5, 5), 0x00FF00u) << "shown before the next scene";
+
+        flipScene(0x0000FF);
+        ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+        EXPECT_EQ(ClientPixel(window, 5, 5), 0x00FF00u) << "the front after a flip without a scene";
+
+        flipScene(0xFFFFFF);
+        MSG message;
+        for (int poll = 0; poll < 3; ++poll)
+            while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&message);
+        EXPECT_EQ(ClientPixel(window, 5, 5), 0xFFFFFFu) << "shown when the program rests";
+    }
+    platform::d3d::raster::SetWorkerThreads(threads);
+    device->Release();
+    direct3D->Release();
+    back->Release();
+    EXPECT_EQ(front->Release(), 0u);
     DestroyWindow(window);
 }
 

@@ -137,6 +137,66 @@ TEST(Composition, EmulatedModeScalesTheOverlaysWithThePictureAndHidesTheStrip) {
                                      }));
 }
 
+// A presentation's update writes the client pixels band by band while they
+// are composed, the bands perhaps on several threads and in any order: every
+// client row gets the new picture, shown or not, and the output is what
+// composing the finished client gives.
+TEST(Composition, AnUpdateWritesTheWholeClientAndShowsWhatItWrote) {
+    struct Case {
+        const char *what;
+        bool emulated;
+        int outputWidth, outputHeight;
+    } cases[] = {
+        {"an emulated mode magnified, bars left and right", true, 10, 100},
+        {"an emulated mode shrunk: rows that no output row shows", true, 3, 17},
+        {"an emulated mode at its own size", true, 3, 40},
+        {"a window under its menu strip, cut at the output's bottom", false, 4, 30},
+        {"an output too small to show anything", false, 0, 0},
+    };
+    constexpr int kHeight = 40; // more rows than a band
+    const std::string letters = "abcdefmnoxyz";
+    std::vector<std::string> rows;
+    for (int y = 0; y < kHeight; ++y)
+        rows.push_back(std::string(3, letters[static_cast<size_t>(y) % letters.size()]));
+    rows[7][1] = 'x';
+    Picture picture(rows);
+
+    struct Writer {
+        Picture *picture;
+        static void WriteRows(void *context, const ClientPixels &client, int top, int bottom) {
+            const Picture &from = *static_cast<const Writer *>(context)->picture;
+            for (int y = top; y < bottom; ++y)
+                std::memcpy(client.pixels + static_cast<size_t>(y) * client.pitch,
+                            from.pixels.data() + static_cast<size_t>(y) * from.width,
+                            static_cast<size_t>(from.width) * sizeof(uint32_t));
+        }
+        // Last part first, as threads that take them late might.
+        static void Backwards(void (*job)(void *, int), void *context, int parts) {
+            for (int part = parts - 1; part >= 0; --part)
+                job(context, part);
+        }
+    } writer{&picture};
+
+    for (const Case &c : cases) {
+        for (auto *runner :
+             {&Writer::Backwards, static_cast<decltype(&Writer::Backwards)>(nullptr)}) {
+            Picture strip({"mmm"});
+            Picture client(3, kHeight, Picture::Colour('.'));
+            WindowLayers layers{client.View(), strip.View(), nullptr, c.emulated};
+            platform::host::ClientUpdate update;
+            update.writeRows = Writer::WriteRows;
+            update.context = &writer;
+            update.runInParts = runner;
+            Picture output(c.outputWidth, c.outputHeight);
+            Compositor().Compose(layers, output.View(), &update);
+
+            EXPECT_EQ(client.Rows(), picture.Rows()) << c.what;
+            WindowLayers finished{picture.View(), strip.View(), nullptr, c.emulated};
+            EXPECT_EQ(output.Rows(), Compose(finished, c.outputWidth, c.outputHeight)) << c.what;
+        }
+    }
+}
+
 // A window surface in another format (a 16-bit display, another byte order)
 // gets the same picture converted; black stays black.
 TEST(Composition, SurfacesOfOtherFormatsGetThePictureConverted) {

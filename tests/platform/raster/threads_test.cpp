@@ -1,7 +1,9 @@
 // Draws queued for the worker threads: the same seeded scene of
 // overlapping, blended, depth-tested triangles, with a clear queued between
 // its passes, drawn through the queue with one to four threads leaves the
-// pixels and depth words that drawing each triangle and clear at once does.
+// pixels and depth words that drawing each triangle and clear at once does;
+// so does a scene whose first pass is started on the threads while the rest
+// is queued.
 #include "platform/d3d/raster/workers.h"
 #include "raster_fixture.h"
 #include "tests/support/test_seed.h"
@@ -38,8 +40,11 @@ std::vector<TriangleVertices> RandomTriangles(std::mt19937 &random, int count, f
 
 // Two passes like the pond's water: blended and depth-tested, then added;
 // large triangles crossing many bands of rows, then many small ones; a
-// rectangle cleared between them. Queued, or each triangle and clear at once.
-void DrawScene(unsigned seed, bool queued, Picture *picture) {
+// rectangle cleared between them. Each triangle and clear at once, queued,
+// or queued with the first pass started before the rest is queued.
+enum class Drawing { AtOnce, Queued, FirstPassStarted };
+void DrawScene(unsigned seed, Drawing drawing, Picture *picture) {
+    const bool queued = drawing != Drawing::AtOnce;
     std::mt19937 random(seed);
     std::vector<TriangleVertices> batch = RandomTriangles(random, 60, 90.0f);
     const std::vector<TriangleVertices> small = RandomTriangles(random, 2500, 8.0f);
@@ -62,6 +67,8 @@ void DrawScene(unsigned seed, bool queued, Picture *picture) {
             DrawTriangle(state, target, t.corners[0], t.corners[1], t.corners[2], t.flat);
     };
     draw();
+    if (drawing == Drawing::FirstPassStarted)
+        StartDrawing();
     // Rows 20..99, crossing bands of rows, cleared to a colour and depth 0.75.
     if (queued) {
         ClearRequest request;
@@ -85,14 +92,19 @@ TEST(WorkerThreads, QueuedDrawsLeaveTheSamePixelsWithAnyNumberOfThreads) {
     const unsigned seed = test_support::TestSeed(0x5EED0003u);
     const int threads = WorkerThreads();
     Picture atOnce;
-    DrawScene(seed, false, &atOnce);
+    DrawScene(seed, Drawing::AtOnce, &atOnce);
     for (int count : {1, 2, 3, 4}) {
         SetWorkerThreads(count);
         ASSERT_EQ(WorkerThreads(), count);
-        Picture shared;
-        DrawScene(seed, true, &shared);
-        EXPECT_EQ(shared.colour.memory, atOnce.colour.memory) << count << " threads, seed " << seed;
-        EXPECT_EQ(shared.depth.memory, atOnce.depth.memory) << count << " threads, seed " << seed;
+        for (Drawing drawing : {Drawing::Queued, Drawing::FirstPassStarted}) {
+            SCOPED_TRACE(drawing == Drawing::Queued ? "queued" : "first pass started");
+            Picture shared;
+            DrawScene(seed, drawing, &shared);
+            EXPECT_EQ(shared.colour.memory, atOnce.colour.memory)
+                << count << " threads, seed " << seed;
+            EXPECT_EQ(shared.depth.memory, atOnce.depth.memory)
+                << count << " threads, seed " << seed;
+        }
     }
     SetWorkerThreads(threads);
 }
