@@ -76,9 +76,13 @@ struct Lanes {
     static bool Any(I a) { return _mm256_movemask_epi8(a) != 0; }
     // Within each 128-bit half, like the four-lane operations.
     static I Pack32(I a, I b) { return _mm256_packs_epi32(a, b); }
-    static I HighHalves(I a) { return _mm256_unpackhi_epi64(a, a); }
+    static I LowHalves(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
+    static I HighHalves(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
     static F LowWordsToFloats(I words) {
         return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(words, _mm256_setzero_si256()));
+    }
+    static F HighWordsToFloats(I words) {
+        return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(words, _mm256_setzero_si256()));
     }
     // As the four-lane build's, four planes at once (plane_starts_avx.inc).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
