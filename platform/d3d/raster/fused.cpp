@@ -183,6 +183,9 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
         textured = true; // point or bilinear, by each triangle's filter
         plan->texture = stage.texture;
         const TexelLayout layout = LayoutOf(stage.texture->format);
+        // The shaders widen red, green and blue without a fill.
+        if (layout.red.bits == 0 || layout.green.bits == 0 || layout.blue.bits == 0)
+            return false;
         const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
         for (int c = 0; c < 4; ++c) {
             const int bits = channels[c].bits;
