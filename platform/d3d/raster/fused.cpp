@@ -75,9 +75,13 @@ struct Lanes {
     static I Mix(I a, I b, I f) { return MixLanes(a, b, f); }
     static bool Any(I a) { return _mm_movemask_epi8(a) != 0; }
     static I Pack32(I a, I b) { return _mm_packs_epi32(a, b); }
-    static I HighHalves(I a) { return _mm_unpackhi_epi64(a, a); }
+    static I LowHalves(I a, I b) { return _mm_unpacklo_epi64(a, b); }
+    static I HighHalves(I a, I b) { return _mm_unpackhi_epi64(a, b); }
     static F LowWordsToFloats(I words) {
         return _mm_cvtepi32_ps(_mm_unpacklo_epi16(words, _mm_setzero_si128()));
+    }
+    static F HighWordsToFloats(I words) {
+        return _mm_cvtepi32_ps(_mm_unpackhi_epi16(words, _mm_setzero_si128()));
     }
     static I Broadcast(__m128i a) { return a; }
     // at0 + dx * across + dy * down for four planes, in double, rounded to
@@ -179,6 +183,9 @@ bool PlanFused(const RasterState &state, const RasterTarget &target, FusedPlan *
         textured = true; // point or bilinear, by each triangle's filter
         plan->texture = stage.texture;
         const TexelLayout layout = LayoutOf(stage.texture->format);
+        // The shaders widen red, green and blue without a fill.
+        if (layout.red.bits == 0 || layout.green.bits == 0 || layout.blue.bits == 0)
+            return false;
         const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
         for (int c = 0; c < 4; ++c) {
             const int bits = channels[c].bits;

@@ -76,9 +76,13 @@ struct Lanes {
     static bool Any(I a) { return _mm256_movemask_epi8(a) != 0; }
     // Within each 128-bit half, like the four-lane operations.
     static I Pack32(I a, I b) { return _mm256_packs_epi32(a, b); }
-    static I HighHalves(I a) { return _mm256_unpackhi_epi64(a, a); }
+    static I LowHalves(I a, I b) { return _mm256_unpacklo_epi64(a, b); }
+    static I HighHalves(I a, I b) { return _mm256_unpackhi_epi64(a, b); }
     static F LowWordsToFloats(I words) {
         return _mm256_cvtepi32_ps(_mm256_unpacklo_epi16(words, _mm256_setzero_si256()));
+    }
+    static F HighWordsToFloats(I words) {
+        return _mm256_cvtepi32_ps(_mm256_unpackhi_epi16(words, _mm256_setzero_si256()));
     }
     // As the four-lane build's, four planes at once (plane_starts_avx.inc).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
@@ -103,10 +107,29 @@ struct Lanes {
         _mm_storeu_si128(reinterpret_cast<__m128i *>(p), words);
     }
     // A tap and its right neighbour per lane (both lie in the texture: the
-    // caller has checked that no tap is a row's last), loaded one by one: an
-    // AVX2 gather is no faster. The texture's length only matters to
-    // sixteen lanes.
-    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, int, I taps) {
+    // caller has checked that no tap is a row's last), in a texture of
+    // `words` words. Where every tap lies less than 7 words past the first
+    // lane's (as along a row of a magnified texture), the 8 words from there
+    // come in one load and each lane picks its two by a byte shuffle;
+    // otherwise they are loaded one by one: an AVX2 gather is no faster.
+    __attribute__((always_inline)) static I GatherPairs(const uint16_t *texels, int words, I taps) {
+        const int first = _mm_cvtsi128_si32(_mm256_castsi256_si128(taps));
+        const I offset = _mm256_sub_epi32(taps, _mm256_set1_epi32(first));
+        const I highest = _mm256_set1_epi32(6);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(_mm256_max_epu32(offset, highest), highest)) ==
+                -1 &&
+            first + 8 <= words) {
+            const I window = _mm256_broadcastsi128_si256(
+                _mm_loadu_si128(reinterpret_cast<const __m128i *>(texels + first)));
+            // Each lane's byte offset in all four of its bytes, plus 0, 1, 2
+            // and 3: the bytes of its two words.
+            const I doubled = _mm256_add_epi32(offset, offset);
+            const I spread = _mm256_shuffle_epi8(
+                doubled, _mm256_setr_epi8(0, 0, 0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12, 0, 0,
+                                          0, 0, 4, 4, 4, 4, 8, 8, 8, 8, 12, 12, 12, 12));
+            return _mm256_shuffle_epi8(window,
+                                       _mm256_add_epi32(spread, _mm256_set1_epi32(0x03020100)));
+        }
         alignas(32) int32_t at[8];
         _mm256_store_si256(reinterpret_cast<__m256i *>(at), taps);
         return _mm256_set_m128i(TexelPairs4(texels, at + 4), TexelPairs4(texels, at));

@@ -88,9 +88,13 @@ struct Lanes {
     static bool Any(I a) { return _mm512_test_epi32_mask(a, a) != 0; }
     // Within each 128-bit quarter, like the four-lane operations.
     static I Pack32(I a, I b) { return _mm512_packs_epi32(a, b); }
-    static I HighHalves(I a) { return _mm512_unpackhi_epi64(a, a); }
+    static I LowHalves(I a, I b) { return _mm512_unpacklo_epi64(a, b); }
+    static I HighHalves(I a, I b) { return _mm512_unpackhi_epi64(a, b); }
     static F LowWordsToFloats(I words) {
         return _mm512_cvtepi32_ps(_mm512_unpacklo_epi16(words, _mm512_setzero_si512()));
+    }
+    static F HighWordsToFloats(I words) {
+        return _mm512_cvtepi32_ps(_mm512_unpackhi_epi16(words, _mm512_setzero_si512()));
     }
     // As the four-lane build's, four planes at once (plane_starts_avx.inc).
     static void PlaneStarts(const double *at0, const double *dx, const double *dy, double across,
