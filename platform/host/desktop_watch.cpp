@@ -1,11 +1,11 @@
 #include "platform/host/desktop_watch.h"
 #include "platform/host/video.h"
+#include "platform/host/x11_connection.h"
 
 #include <SDL.h>
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
 
-#include <cstring>
 
 namespace platform::host {
 namespace {
@@ -58,8 +58,7 @@ bool ReadPrimary(Display *display, PrimaryRect *rect) {
 Display *WatchedDisplay() {
     if (g_watch.tried)
         return g_watch.display;
-    const char *driver = EnsureVideo() ? SDL_GetCurrentVideoDriver() : nullptr;
-    if (!driver || std::strcmp(driver, "x11") != 0)
+    if (!EnsureVideo() || !VideoOnX11())
         return nullptr;
     g_watch.tried = true;
     Display *display = XOpenDisplay(nullptr);

@@ -38,8 +38,7 @@ bool StartVideo() {
     // offscreen driver is only for a machine without one.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
-    const char *driver = SDL_GetCurrentVideoDriver();
-    if (driver && strcmp(driver, "x11") == 0)
+    if (VideoOnX11())
         EndOnX11ConnectionLoss();
     // Characters come from the keys (TranslateMessage), not from an input
     // method.

@@ -31,11 +31,13 @@ int EndProgram(Display *display) {
 
 } // namespace
 
-Display *OpenOwnX11Connection() {
-    if (!HasDisplay())
-        return nullptr;
+bool VideoOnX11() {
     const char *driver = SDL_GetCurrentVideoDriver();
-    if (!driver || std::strcmp(driver, "x11") != 0)
+    return driver && std::strcmp(driver, "x11") == 0;
+}
+
+Display *OpenOwnX11Connection() {
+    if (!HasDisplay() || !VideoOnX11())
         return nullptr;
     EndOnX11ConnectionLoss();
     return XOpenDisplay(nullptr);

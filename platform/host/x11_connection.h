@@ -6,6 +6,9 @@
 
 namespace platform::host {
 
+// True when SDL's video runs on its x11 driver.
+bool VideoOnX11();
+
 // A new connection to the display SDL's x11 driver uses (the caller closes
 // it), or null on any other driver or when it cannot be opened.
 Display *OpenOwnX11Connection();
