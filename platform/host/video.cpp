@@ -5,6 +5,8 @@
 #include "platform/host/display_scale.h"
 #include "platform/host/host.h"
 #include "platform/host/video.h"
+
+#include "platform/host/gl_context.h"
 #include "platform/host/window.h"
 #include "platform/host/x11_connection.h"
 #include "platform/machine/machine_profile.h"
@@ -105,6 +107,7 @@ void ShowHostCursor(bool shown) {
 }
 
 void ShutDownVideo() {
+    DestroyGlContext();
     DestroyAllHostWindows();
     SDL_Quit();
 }

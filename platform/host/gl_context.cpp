@@ -1,0 +1,84 @@
+#include "platform/host/gl_context.h"
+
+#include "platform/host/video.h"
+
+#include <SDL.h>
+
+#include <string>
+
+namespace platform::host {
+namespace {
+
+struct GlContextState {
+    bool tried = false;
+    SDL_Window *window = nullptr;
+    SDL_GLContext context = nullptr;
+    GlContextInfo info;
+    std::string failure;
+};
+
+GlContextState &State() {
+    static GlContextState state;
+    return state;
+}
+
+// A context of the asked kind on a hidden window of its own; false when the
+// host cannot give one (the window is then gone).
+bool TryContext(GlContextState &state, bool es) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        es ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, es ? 0 : 3);
+    state.window =
+        SDL_CreateWindow("bobling GL", 0, 0, 1, 1, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    if (state.window != nullptr)
+        state.context = SDL_GL_CreateContext(state.window);
+    if (state.context != nullptr) {
+        state.info.es = es;
+        SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &state.info.major);
+        SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &state.info.minor);
+        return true;
+    }
+    state.failure = SDL_GetError();
+    if (state.window != nullptr)
+        SDL_DestroyWindow(state.window);
+    state.window = nullptr;
+    return false;
+}
+
+} // namespace
+
+bool MakeGlContextCurrent(GlContextInfo *info, const char **failure) {
+    GlContextState &state = State();
+    if (!state.tried) {
+        state.tried = true;
+        if (!EnsureVideo())
+            state.failure = VideoStartFailure();
+        else if (!TryContext(state, false))
+            TryContext(state, true);
+    }
+    bool current = state.context != nullptr && SDL_GL_MakeCurrent(state.window, state.context) == 0;
+    if (state.context != nullptr && !current)
+        state.failure = SDL_GetError();
+    if (info != nullptr)
+        *info = state.info;
+    if (failure != nullptr)
+        *failure = current ? "" : state.failure.c_str();
+    return current;
+}
+
+bool GlContextExists() {
+    return State().context != nullptr;
+}
+
+void DestroyGlContext() {
+    GlContextState &state = State();
+    if (state.context != nullptr)
+        SDL_GL_DeleteContext(state.context);
+    if (state.window != nullptr)
+        SDL_DestroyWindow(state.window);
+    state = GlContextState{};
+}
+
+} // namespace platform::host
