@@ -1,0 +1,45 @@
+// The hardware devices' renderer: the rasterizer's drawing calls, done by
+// OpenGL on the GPU. Colour, depth and texture memory stays where the
+// program's surfaces keep it; the GPU holds a mirror of each (a texture, and
+// for targets a framebuffer), uploaded when the memory changed since and read
+// back when something on the processor needs what the GPU drew.
+#pragma once
+
+#include "platform/d3d/raster/rasterizer.h"
+
+#include <cstddef>
+#include <string>
+
+namespace platform::d3d::gl {
+
+// What the host's OpenGL is, probed once (the context is made then).
+struct GlRenderer {
+    bool available = false; // a context of OpenGL 3.3 core or OpenGL ES 3.0
+    bool software = false;  // llvmpipe, softpipe and other processor renderers
+    bool es = false;
+    std::string renderer; // GL_RENDERER
+    std::string vendor;   // GL_VENDOR
+    std::string version;  // GL_VERSION
+    int maxTextureSize = 0;
+    uint64_t videoMemoryBytes = 0; // 0 where the driver does not say
+    std::string failure; // why not available
+};
+const GlRenderer &ProbeRenderer();
+
+// The rasterizer's calls (platform/d3d/raster/rasterizer.h), same contract,
+// same pixels within one step of the target's format.
+raster::TriangleVertices *ReserveTriangles(size_t count);
+void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget &target,
+                   const raster::TriangleVertices *triangles, size_t count);
+void QueueClear(const raster::RasterTarget &target, int left, int top, int right, int bottom,
+                const raster::ClearRequest &request);
+// Submits what is queued and reads back every target and depth buffer the
+// GPU drew into since the last finish, into its memory.
+void FinishDrawing();
+// Forgets the mirrors of memory that is freed (the bits of a colour or depth
+// view), so that new memory at the same place never meets them.
+void ForgetMemory(const uint8_t *bits);
+// Deletes every GL object (before the context ends).
+void ReleaseAll();
+
+} // namespace platform::d3d::gl
