@@ -31,6 +31,14 @@ layout(location = 0) out vec4 o_colour;
 vec4 Texel(sampler2D unit, vec4 least) {
     return max(floor(texture(unit, v_texCoord) * 255.0 + 0.5), least);
 }
+
+// An interpolated colour, with the noise of interpolating in single
+// precision taken off values that lie on a whole number: a colour the same
+// at every corner stays exactly that colour, as the rasterizer keeps it.
+vec4 Settle(vec4 colour) {
+    vec4 whole = floor(colour + 0.5);
+    return mix(colour, whole, lessThan(abs(colour - whole), vec4(1.0 / 1024.0)));
+}
 )";
 
 // The 4x4 ordered-dither thresholds by (y & 3) * 4 + (x & 3), in 1/16 of
@@ -176,9 +184,9 @@ std::string FragmentShaderSource(const ShaderKey &key, GlslDialect dialect) {
     if (key.dither)
         source += kDitherTable;
     source += "\nvoid main() {\n"
-              "    vec4 diffuse = v_diffuse;\n"
+              "    vec4 diffuse = Settle(v_diffuse);\n"
               "    vec4 current = diffuse;\n"
-              "    vec4 specular = vec4(v_specular, 255.0);\n"
+              "    vec4 specular = Settle(vec4(v_specular, 255.0));\n"
               "    vec4 texel = vec4(0.0);\n";
     for (int s = 0; s < key.stageCount; ++s)
         source += StageSource(key.stages[s], s);
