@@ -71,11 +71,35 @@ bool MakeVertexArray(RendererState &state) {
     return CheckGl("making the vertex array");
 }
 
-// The corners of the triangles that draw: those with valid corners, flat
-// ones with their flat vertex's colours in every corner. A denormal rhw
-// becomes the smallest normal one, whose reciprocal is still finite.
+// GL clips triangles at the edges of the viewport, and a clipped edge moves
+// by a rounding error: pixels on it would change sides. So triangles are
+// drawn into a viewport as large as the rasterizer's guard band, a square
+// around the target's origin, and their positions moved into it; GL clips
+// only what the rasterizer would clip too. Power-of-two sizes keep the
+// mapping from positions to pixels exact.
+struct DrawSpace {
+    int half = 0; // the space spans -half .. half on both axes
+};
+
+DrawSpace SpaceOf() {
+    static const DrawSpace space = [] {
+        GLint largest[2] = {}, bounds[2] = {};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+        glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+        int half = static_cast<int>(raster::kGuardBand);
+        while (half > 1 && (2 * half > std::min(largest[0], largest[1]) || -half < bounds[0]))
+            half /= 2;
+        return DrawSpace{half};
+    }();
+    return space;
+}
+
+// The corners of the triangles that draw, moved into the draw space: those
+// with valid corners, flat ones with their flat vertex's colours in every
+// corner. A denormal rhw becomes the smallest normal one, whose reciprocal
+// is still finite.
 void FillVertices(const raster::RasterState &state, const raster::TriangleVertices *triangles,
-                  size_t count, std::vector<raster::Vertex> *vertices) {
+                  size_t count, const DrawSpace &space, std::vector<raster::Vertex> *vertices) {
     vertices->clear();
     const bool flat = state.shadeMode == D3DSHADE_FLAT;
     for (size_t t = 0; t < count; ++t) {
@@ -88,6 +112,8 @@ void FillVertices(const raster::RasterState &state, const raster::TriangleVertic
                 corner.diffuse = triangle.flat.diffuse;
                 corner.specular = triangle.flat.specular;
             }
+            corner.x += static_cast<float>(space.half);
+            corner.y += static_cast<float>(space.half);
             corner.rhw = std::max(corner.rhw, FLT_MIN);
             vertices->push_back(corner);
         }
@@ -129,8 +155,11 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
         bottom = target.clipBottom;
     if (count == 0 || !ClipRectangle(target.colour, &left, &top, &right, &bottom))
         return;
-    FillVertices(state, triangles, count, &renderer.vertices);
-    if (renderer.vertices.empty() || !BeginGl() || !MakeVertexArray(renderer))
+    if (!BeginGl() || !MakeVertexArray(renderer))
+        return;
+    const DrawSpace space = SpaceOf();
+    FillVertices(state, triangles, count, space, &renderer.vertices);
+    if (renderer.vertices.empty())
         return;
 
     GLuint textures[raster::kRasterStages] = {};
@@ -151,13 +180,16 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
         glActiveTexture(GL_TEXTURE0 + i);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
     }
+    // The program maps positions into the draw space's size; the viewport
+    // puts the space's corner at -half.
     DrawTarget drawTarget;
-    drawTarget.width = target.colour.width;
-    drawTarget.height = target.colour.height;
+    drawTarget.width = 2 * space.half;
+    drawTarget.height = 2 * space.half;
     drawTarget.format = target.colour.format;
     drawTarget.hasDepth = depthUsed;
     if (!ApplyFixedFunction(state, drawTarget))
         return;
+    glViewport(-space.half, -space.half, 2 * space.half, 2 * space.half);
     // A format without alpha keeps the opaque alpha it was given, so that
     // blending reads its alpha as 1.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, HasAlpha(target.colour.format) ? GL_TRUE : GL_FALSE);
