@@ -174,6 +174,18 @@ TEST_P(Coverage, CullingDependsOnModeAndWinding) {
     }
 }
 
+TEST_P(Coverage, DrawingStaysInsideTheClipRectangle) {
+    Image image(8, 8, PixelFormat::X8R8G8B8);
+    RasterTarget target = TargetOf(image);
+    target.clipLeft = 2;
+    target.clipTop = 1;
+    target.clipRight = 7;
+    target.clipBottom = 4;
+    Quad(DefaultState(), target, -4, -4, 12, 12);
+    EXPECT_EQ(image.Picture(),
+              "........\n..#####.\n..#####.\n..#####.\n........\n........\n........\n........\n");
+}
+
 TEST_P(Coverage, InvalidVerticesDrawNothing) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

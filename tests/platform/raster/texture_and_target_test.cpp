@@ -189,6 +189,24 @@ TEST_P(Depth, TheEightFunctionsAgainstAStoredHalf) {
     }
 }
 
+TEST_P(Depth, ZOutsideZeroToOneIsClampedNotClipped) {
+    struct Case {
+        float z;
+        uint32_t stored;
+    } cases[] = {{-0.5f, 0}, {1.5f, 0xFFFF}};
+    for (const Case &c : cases) {
+        raster_test::Depth depth(2, 2, 2, 0xFFFF);
+        Image image(2, 2, PixelFormat::X8R8G8B8);
+        Clear(TargetOf(image, &depth), 0, 0, 2, 2, DepthClear(true, 0.5f));
+        RasterState state = DefaultState();
+        state.zEnable = true;
+        state.zFunc = D3DCMP_ALWAYS;
+        Quad(state, TargetOf(image, &depth), 0, 0, 2, 2, 0xFFFFFFFF, c.z);
+        EXPECT_EQ(image.At(1, 1), 0xFFFFFFu) << "z " << c.z;
+        EXPECT_EQ(depth.Word(1, 1), c.stored) << "z " << c.z;
+    }
+}
+
 TEST_P(Depth, WritesFollowZWriteEnableAndAlphaTest) {
     raster_test::Depth depth(2, 2, 2, 0xFFFF);
     Image image(2, 2, PixelFormat::X8R8G8B8);
