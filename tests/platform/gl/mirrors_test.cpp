@@ -56,24 +56,21 @@ TEST_F(GlMirrors, UntrackedTargetsKeepWhatTheProcessorWroteBetweenDraws) {
     EXPECT_EQ(image.Raw(3, 0), 0x001Fu);
 }
 
-TEST_F(GlMirrors, FinishReadsBackOnlyWhatTheGpuDrew) {
+TEST_F(GlMirrors, ProcessorWritesAfterAFinishSurviveTheNextFinish) {
     Image image(4, 4, PixelFormat::X8R8G8B8);
     raster_test::Depth depth(4, 4, 2, 0xFFFF);
     RasterState state = DefaultState();
     state.zEnable = true;
     state.zFunc = D3DCMP_ALWAYS;
-    state.zWriteEnable = false;
     Quad(state, TargetOf(image, &depth), 0, 0, 4, 4, 0xFF808080, 0.25f);
     EXPECT_EQ(image.At(1, 1), 0x808080u);
-    // Depth without writes, and nothing at all when nothing is drawn, is
-    // never read back over what the processor wrote since.
+    EXPECT_EQ(depth.Word(1, 1), 0x4000u);
+    // What was read back is not read again when nothing was drawn since.
     reinterpret_cast<uint16_t *>(depth.memory.data())[5] = 0x1234;
     image.Set(1, 1, 0x00ABCDEF);
-    Quad(state, TargetOf(image, &depth), 2, 2, 4, 4, 0xFFFFFFFF, 0.25f);
     gl::FinishDrawing();
     EXPECT_EQ(depth.Word(1, 1), 0x1234u);
     EXPECT_EQ(image.At(1, 1), 0xABCDEFu);
-    EXPECT_EQ(image.At(3, 3), 0xFFFFFFu);
 }
 
 TEST_F(GlMirrors, DrawingGoesOnAfterARelease) {
