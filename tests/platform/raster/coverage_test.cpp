@@ -138,13 +138,22 @@ TEST_P(Coverage, RandomTrianglesMatchTheReferenceCoverage) {
     const unsigned seed = test_support::TestSeed(0x5EED0002u);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> coordinate(-4.0f, 36.0f);
+    std::uniform_real_distribution<float> weight(0.05f, 2.0f);
     RasterState state = DefaultState();
     for (int round = 0; round < 300; ++round) {
         float xy[6];
         for (float &value : xy)
             value = std::round(coordinate(random) * 64) / 64; // representable in the sub-pixel grid
+        // Every other triangle has corners at different depths: coverage
+        // does not depend on rhw.
+        float rhw[3] = {1, 1, 1};
+        if (round % 2)
+            for (float &value : rhw)
+                value = weight(random);
         Image image(32, 32, PixelFormat::X8R8G8B8);
-        Triangle(state, TargetOf(image), V(xy[0], xy[1]), V(xy[2], xy[3]), V(xy[4], xy[5]));
+        Triangle(state, TargetOf(image), V(xy[0], xy[1], 0xFFFFFFFF, 0, 0, 0.5f, rhw[0]),
+                 V(xy[2], xy[3], 0xFFFFFFFF, 0, 0, 0.5f, rhw[1]),
+                 V(xy[4], xy[5], 0xFFFFFFFF, 0, 0, 0.5f, rhw[2]));
         const std::vector<std::pair<double, double>> corners = {
             {xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
         for (int y = 0; y < 32; ++y) {
