@@ -83,9 +83,12 @@ struct DrawSpace {
 
 DrawSpace SpaceOf() {
     static const DrawSpace space = [] {
-        GLint largest[2] = {}, bounds[2] = {};
+        GLint largest[2] = {}, bounds[2] = {-32768, 32767};
         glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
-        glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+        // OpenGL ES does not say how far a viewport may reach outside the
+        // framebuffer; desktop GL does.
+        if (epoxy_is_desktop_gl())
+            glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
         int half = static_cast<int>(raster::kGuardBand);
         while (half > 1 && (2 * half > std::min(largest[0], largest[1]) || -half < bounds[0]))
             half /= 2;

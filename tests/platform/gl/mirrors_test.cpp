@@ -3,6 +3,7 @@
 // where the GPU drew, forgotten with their memory, made again after a
 // release.
 #include "platform/raster/raster_fixture.h"
+#include "platform/testing/test_api.h"
 
 #include <gtest/gtest.h>
 
@@ -71,6 +72,22 @@ TEST_F(GlMirrors, ProcessorWritesAfterAFinishSurviveTheNextFinish) {
     gl::FinishDrawing();
     EXPECT_EQ(depth.Word(1, 1), 0x1234u);
     EXPECT_EQ(image.At(1, 1), 0xABCDEFu);
+}
+
+TEST_F(GlMirrors, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
+    // 15 bits of z and a stencil bit: GL keeps a stencil only beside 24 bits.
+    Image image(2, 2, PixelFormat::X8R8G8B8);
+    raster_test::Depth depth(2, 2, 2, 0x7FFF, 0x8000);
+    RasterState state = DefaultState();
+    state.zEnable = true;
+    platform::test::ClearDebugOutput();
+    Quad(state, TargetOf(image, &depth), 0, 0, 2, 2);
+    EXPECT_EQ(image.At(1, 1), 0u);
+    EXPECT_NE(platform::test::DebugOutput().find(
+                  "bobling GL: a depth buffer with z mask 0x00007FFF and stencil mask 0x00008000 "
+                  "has no GL form\n"),
+              std::string::npos)
+        << platform::test::DebugOutput();
 }
 
 TEST_F(GlMirrors, DrawingGoesOnAfterARelease) {
