@@ -99,5 +99,58 @@ TEST_F(GlMirrors, DrawingGoesOnAfterARelease) {
     EXPECT_EQ(image.At(1, 0), 0x102030u);
 }
 
+// Draws queued without a finish between them, as the devices queue a scene:
+// opaque triangles overlapping in one batch and across batches, a state
+// change, a texture whose view is gone before the finish, a clear between.
+void DrawQueuedScene(Backend backend, Image *image) {
+    const auto draw = [&](const RasterState &state, std::vector<TriangleVertices> triangles) {
+        const RasterTarget target = TargetOf(*image);
+        if (backend == Backend::Gl)
+            gl::DrawTriangles(state, target, triangles.data(), triangles.size());
+        else
+            DrawTriangles(state, target, triangles.data(), triangles.size());
+    };
+    const auto triangle = [](float x, float y, uint32_t colour) {
+        const Vertex a = V(x, y, colour), b = V(x + 6, y, colour), c = V(x, y + 6, colour);
+        return TriangleVertices{{a, b, c}, a};
+    };
+    RasterState opaque = DefaultState();
+    draw(opaque, {triangle(0, 0, 0xFF0000), triangle(2, 2, 0x00FF00)});
+    draw(opaque, {triangle(4, 0, 0x0000FF)});
+    RasterState additive = opaque;
+    additive.alphaBlendEnable = true;
+    additive.srcBlend = D3DBLEND_ONE;
+    additive.destBlend = D3DBLEND_ONE;
+    draw(additive, {triangle(1, 1, 0x101010)});
+    {
+        Image texture(1, 1, PixelFormat::X8R8G8B8);
+        texture.Set(0, 0, 0x336699);
+        const ColourView view = texture.view;
+        draw(DefaultState(&view), {triangle(6, 6, 0xFFFFFFFF)});
+        draw(DefaultState(&view), {triangle(7, 4, 0xFFFFFFFF)});
+        if (backend == Backend::Software)
+            FinishDrawing(); // the rasterizer reads the texture only when it draws
+    }
+    ClearRequest clear = ColourClear(0x808080);
+    if (backend == Backend::Gl)
+        gl::QueueClear(TargetOf(*image), 0, 9, 12, 10, clear);
+    else
+        QueueClear(TargetOf(*image), 0, 9, 12, 10, clear);
+    draw(opaque, {triangle(8, 8, 0xFFFF00)});
+    if (backend == Backend::Gl)
+        gl::FinishDrawing();
+    else
+        FinishDrawing();
+}
+
+TEST_F(GlMirrors, QueuedDrawsLeaveWhatTheRasterizerLeaves) {
+    Image onGpu(12, 12, PixelFormat::X8R8G8B8), onProcessor(12, 12, PixelFormat::X8R8G8B8);
+    DrawQueuedScene(Backend::Gl, &onGpu);
+    DrawQueuedScene(Backend::Software, &onProcessor);
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 12; ++x)
+            EXPECT_EQ(onGpu.At(x, y), onProcessor.At(x, y)) << x << "," << y;
+}
+
 } // namespace
 } // namespace raster_test
