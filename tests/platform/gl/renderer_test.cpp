@@ -1,7 +1,7 @@
-// The GL renderer's mirrors of processor memory: uploaded when the memory's
+// The GL renderer: its mirrors of processor memory, uploaded when the memory's
 // version changed (untracked memory after every finish), read back only
 // where the GPU drew, forgotten with their memory, made again after a
-// release.
+// release; depth forms GL lacks; queued draws drawn in order.
 #include "platform/raster/raster_fixture.h"
 #include "platform/testing/test_api.h"
 
@@ -10,7 +10,7 @@
 namespace raster_test {
 namespace {
 
-class GlMirrors : public ::testing::Test {
+class GlRenderer : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(UseBackend(Backend::Gl)); }
     void TearDown() override { UseBackend(Backend::Software); }
@@ -23,7 +23,7 @@ uint32_t Sampled(const ColourView &texture) {
     return image.At(1, 1);
 }
 
-TEST_F(GlMirrors, TrackedMemoryIsUploadedWhenItsVersionChanges) {
+TEST_F(GlRenderer, TrackedMemoryIsUploadedWhenItsVersionChanges) {
     Image texture(1, 1, PixelFormat::X8R8G8B8);
     texture.Set(0, 0, 0x112233);
     texture.view.contents = 1;
@@ -34,7 +34,7 @@ TEST_F(GlMirrors, TrackedMemoryIsUploadedWhenItsVersionChanges) {
     EXPECT_EQ(Sampled(texture.view), 0x445566u);
 }
 
-TEST_F(GlMirrors, ForgottenMemoryMeetsNoOldMirror) {
+TEST_F(GlRenderer, ForgottenMemoryMeetsNoOldMirror) {
     // New memory at the same place and of the same shape may start at the
     // same version as the memory freed before it.
     Image texture(1, 1, PixelFormat::X8R8G8B8);
@@ -46,7 +46,7 @@ TEST_F(GlMirrors, ForgottenMemoryMeetsNoOldMirror) {
     EXPECT_EQ(Sampled(texture.view), 0x445566u);
 }
 
-TEST_F(GlMirrors, UntrackedTargetsKeepWhatTheProcessorWroteBetweenDraws) {
+TEST_F(GlRenderer, UntrackedTargetsKeepWhatTheProcessorWroteBetweenDraws) {
     Image image(4, 1, PixelFormat::R5G6B5);
     Quad(DefaultState(), TargetOf(image), 0, 0, 2, 1, 0xFFFF0000);
     image.Set(3, 0, 0x001F);
@@ -57,7 +57,7 @@ TEST_F(GlMirrors, UntrackedTargetsKeepWhatTheProcessorWroteBetweenDraws) {
     EXPECT_EQ(image.Raw(3, 0), 0x001Fu);
 }
 
-TEST_F(GlMirrors, ProcessorWritesAfterAFinishSurviveTheNextFinish) {
+TEST_F(GlRenderer, ProcessorWritesAfterAFinishSurviveTheNextFinish) {
     Image image(4, 4, PixelFormat::X8R8G8B8);
     raster_test::Depth depth(4, 4, 2, 0xFFFF);
     RasterState state = DefaultState();
@@ -74,7 +74,7 @@ TEST_F(GlMirrors, ProcessorWritesAfterAFinishSurviveTheNextFinish) {
     EXPECT_EQ(image.At(1, 1), 0xABCDEFu);
 }
 
-TEST_F(GlMirrors, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
+TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
     // 15 bits of z and a stencil bit: GL keeps a stencil only beside 24 bits.
     Image image(2, 2, PixelFormat::X8R8G8B8);
     raster_test::Depth depth(2, 2, 2, 0x7FFF, 0x8000);
@@ -90,7 +90,7 @@ TEST_F(GlMirrors, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
         << platform::test::DebugOutput();
 }
 
-TEST_F(GlMirrors, DrawingGoesOnAfterARelease) {
+TEST_F(GlRenderer, DrawingGoesOnAfterARelease) {
     Image image(2, 2, PixelFormat::X8R8G8B8);
     Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, 0xFF102030);
     gl::ReleaseAll();
@@ -143,7 +143,7 @@ void DrawQueuedScene(Backend backend, Image *image) {
         FinishDrawing();
 }
 
-TEST_F(GlMirrors, QueuedDrawsLeaveWhatTheRasterizerLeaves) {
+TEST_F(GlRenderer, QueuedDrawsLeaveWhatTheRasterizerLeaves) {
     Image onGpu(12, 12, PixelFormat::X8R8G8B8), onProcessor(12, 12, PixelFormat::X8R8G8B8);
     DrawQueuedScene(Backend::Gl, &onGpu);
     DrawQueuedScene(Backend::Software, &onProcessor);
