@@ -14,6 +14,7 @@
 #include "platform/d3d/gl/fixed_function.h"
 
 #include "platform/d3d/gl/pipeline_state.h"
+#include "platform/d3d/gl/pixel_transfer.h"
 #include "platform/d3d/gl/program_cache.h"
 #include "platform/d3d/raster/pixel_formats.h"
 
@@ -23,9 +24,7 @@ namespace {
 // A texel of this format reads at least this (0..255 per r, g, b, a).
 void TexelFloor(const raster::ColourView *texture, float out[4]) {
     const bool unknown = texture == nullptr || texture->format == raster::PixelFormat::Unknown;
-    const bool alpha = texture != nullptr && (texture->format == raster::PixelFormat::A8R8G8B8 ||
-                                              texture->format == raster::PixelFormat::A1R5G5B5 ||
-                                              texture->format == raster::PixelFormat::A4R4G4B4);
+    const bool alpha = texture != nullptr && HasAlpha(texture->format);
     for (int c = 0; c < 3; ++c)
         out[c] = unknown ? 255.0f : 0.0f;
     out[3] = unknown || !alpha ? 255.0f : 0.0f;

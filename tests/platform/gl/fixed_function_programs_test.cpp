@@ -147,7 +147,7 @@ TEST_F(FixedFunctionPrograms, AFailedBuildIsLoggedAndRefused) {
     const std::string broken = FragmentShaderSource(ShaderKey{}, dialect) + "not glsl\n";
     EXPECT_EQ(BuildProgram(VertexShaderSource(dialect), broken), 0u);
     EXPECT_NE(platform::test::DebugOutput().find(
-                  "bobling: the hardware device's fragment shader did not compile: "),
+                  "bobling GL: the fixed-function fragment shader did not compile: "),
               std::string::npos)
         << platform::test::DebugOutput();
 }
