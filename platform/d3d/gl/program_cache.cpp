@@ -61,10 +61,15 @@ FixedFunctionProgram Locate(GLuint program) {
     located.ditherSteps = glGetUniformLocation(program, "u_ditherSteps");
     located.steps = glGetUniformLocation(program, "u_steps");
     located.levels = glGetUniformLocation(program, "u_levels");
+    located.destinationLevels = glGetUniformLocation(program, "u_destinationLevels");
+    located.widen = glGetUniformLocation(program, "u_widen");
+    located.blendModes = glGetUniformLocation(program, "u_blendModes");
     // Stage i samples texture unit i.
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_texture0"), 0);
     glUniform1i(glGetUniformLocation(program, "u_texture1"), 1);
+    glUniform1i(glGetUniformLocation(program, "u_destination"),
+                static_cast<GLint>(kDestinationUnit));
     return located;
 }
 
