@@ -1,5 +1,6 @@
 #include "platform/d3d/gl/pipeline_state.h"
 
+#include "platform/d3d/gl/pixel_transfer.h"
 #include "platform/d3d/raster/stages.h"
 
 #include <map>
@@ -7,11 +8,6 @@
 
 namespace platform::d3d::gl {
 namespace {
-
-bool HasAlpha(raster::PixelFormat format) {
-    return format == raster::PixelFormat::A8R8G8B8 || format == raster::PixelFormat::A1R5G5B5 ||
-           format == raster::PixelFormat::A4R4G4B4;
-}
 
 // A blend factor for the colour or the alpha channel. Where the target has
 // no alpha the destination alpha is 1.

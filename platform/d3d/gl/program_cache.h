@@ -21,7 +21,13 @@ struct FixedFunctionProgram {
     GLint ditherSteps = -1;
     GLint steps = -1;
     GLint levels = -1;
+    GLint destinationLevels = -1;
+    GLint widen = -1;
+    GLint blendModes = -1;
 };
+
+// The texture unit of the destination's copy where the shader blends.
+constexpr GLuint kDestinationUnit = 2;
 
 // The dialect of the current context: GLSL ES 3.00 on OpenGL ES, else 3.30.
 GlslDialect ContextDialect();

@@ -41,6 +41,49 @@ vec4 Settle(vec4 colour) {
 }
 )";
 
+// Blending in the shader: the destination as the rasterizer reads it (each
+// channel's bits widened to 8, an absent channel 255) and its factors, in
+// its units and order of operations.
+const char kShaderBlend[] = R"(
+uniform sampler2D u_destination;
+uniform vec4 u_destinationLevels; // 2^bits - 1 per channel, 0 where absent
+uniform vec4 u_widen;             // the widening multiplier per channel
+uniform ivec2 u_blendModes;       // D3DBLEND source and destination modes
+
+vec4 Destination() {
+    vec4 stored = texelFetch(u_destination, ivec2(gl_FragCoord.xy), 0);
+    vec4 bits = floor(stored * u_destinationLevels + 0.5);
+    return mix(floor(bits * u_widen), vec4(255.0), equal(u_destinationLevels, vec4(0.0)));
+}
+
+vec4 BlendFactor(int mode, vec4 src, vec4 dst) {
+    const float k = 1.0 / 255.0;
+    if (mode == 1)
+        return vec4(0.0);
+    if (mode == 3)
+        return src * k;
+    if (mode == 4)
+        return 1.0 - src * k;
+    if (mode == 5 || mode == 12)
+        return vec4(src.a * k);
+    if (mode == 6 || mode == 13)
+        return vec4(1.0 - src.a * k);
+    if (mode == 7)
+        return vec4(dst.a * k);
+    if (mode == 8)
+        return vec4(1.0 - dst.a * k);
+    if (mode == 9)
+        return dst * k;
+    if (mode == 10)
+        return 1.0 - dst * k;
+    if (mode == 11) {
+        float f = min(src.a * k, 1.0 - dst.a * k);
+        return vec4(f, f, f, 1.0);
+    }
+    return vec4(1.0);
+}
+)";
+
 // The 4x4 ordered-dither thresholds by (y & 3) * 4 + (x & 3), in 1/16 of
 // a target step.
 const char kDitherTable[] =
@@ -181,6 +224,8 @@ void main() {
 
 std::string FragmentShaderSource(const ShaderKey &key, GlslDialect dialect) {
     std::string source = Prelude(dialect) + kFragmentDeclarations;
+    if (key.shaderBlend)
+        source += kShaderBlend;
     if (key.dither)
         source += kDitherTable;
     source += "\nvoid main() {\n"
@@ -192,11 +237,21 @@ std::string FragmentShaderSource(const ShaderKey &key, GlslDialect dialect) {
         source += StageSource(key.stages[s], s);
     if (key.specular)
         source += "    current.rgb = min(current.rgb + specular.rgb, 255.0);\n";
-    source += "    vec4 rounded = floor(clamp(current, 0.0, 255.0) + 0.5);\n";
     if (key.alphaFunc != 0) {
-        source += "    float a = rounded.a;\n";
+        source += "    float a = floor(clamp(current.a, 0.0, 255.0) + 0.5);\n";
         source += std::string("    if (!(") + AlphaPasses(key.alphaFunc) + "))\n        discard;\n";
     }
+    if (key.shaderBlend) {
+        source += "    vec4 dst = Destination();\n"
+                  "    current = min(current * BlendFactor(u_blendModes.x, current, dst) +\n"
+                  "                  dst * BlendFactor(u_blendModes.y, current, dst), 255.0);\n";
+    }
+    if (key.glBlend) {
+        // GL's blender takes the colour unrounded, as the rasterizer blends it.
+        source += "    o_colour = clamp(current, 0.0, 255.0) / 255.0;\n}\n";
+        return source;
+    }
+    source += "    vec4 rounded = floor(clamp(current, 0.0, 255.0) + 0.5);\n";
     if (key.dither) {
         source += "    ivec2 pixel = ivec2(gl_FragCoord.xy);\n"
                   "    float threshold = float(kBayer[(pixel.y & 3) * 4 + (pixel.x & 3)]);\n"

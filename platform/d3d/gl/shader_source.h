@@ -16,6 +16,11 @@
 //                        takes step 8 and levels 31 (its value truncated as
 //                        the rasterizer packs it), an 8-bit one 1 and 255
 //   u_texture0/1         samplers of texture units 0 and 1
+// and where the shader blends (ShaderKey::shaderBlend):
+//   u_destination        a copy of the target's colour, on texture unit 2
+//   u_destinationLevels  2^bits - 1 of the target's r, g, b, a (0: absent)
+//   u_widen              the multiplier that widens each channel to 8 bits
+//   u_blendModes         the D3DBLEND source and destination modes
 // and of the vertex shader u_targetSize (width, height in pixels).
 #pragma once
 

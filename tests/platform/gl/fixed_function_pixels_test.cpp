@@ -326,7 +326,12 @@ TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     }
 }
 
-TEST_F(FixedFunctionPixels, BlendFactorsWithinOneStep) {
+// Into 16-bit targets the shader blends, then rounds, dithers and truncates
+// as the rasterizer does: exact. GL's blender mixes 32-bit targets in its
+// own 8-bit arithmetic: within a step of a constant colour, and of a
+// gradient with the factors the scene and the text draw with (other
+// factors of a gradient reach two steps on llvmpipe).
+TEST_F(FixedFunctionPixels, BlendFactors) {
     constexpr DWORD kFactors[] = {
         D3DBLEND_ZERO,
         D3DBLEND_ONE,
@@ -342,26 +347,55 @@ TEST_F(FixedFunctionPixels, BlendFactorsWithinOneStep) {
         D3DBLEND_BOTHSRCALPHA,
         D3DBLEND_BOTHINVSRCALPHA,
     };
-    Rect quad;
-    quad.Diffuse(0x40FF8020);
-    for (PixelFormat format : {PixelFormat::A8R8G8B8, PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
-        for (DWORD factor : kFactors) {
-            for (bool asSource : {true, false}) {
-                Case c;
-                c.name = std::string(asSource ? "source " : "destination ") +
-                         std::to_string(factor) + " into format " +
-                         std::to_string(static_cast<int>(format));
-                c.format = format;
-                c.tolerance = 1;
-                c.background = 0x9060A0C0;
-                c.pattern = true;
-                RasterState state = Default(nullptr);
-                state.alphaBlendEnable = true;
-                state.srcBlend = asSource ? factor : D3DBLEND_SRCALPHA;
-                state.destBlend = asSource ? D3DBLEND_INVSRCALPHA : factor;
-                c.draws.push_back({state, quad.Vertices()});
-                Check(c);
-            }
+    constexpr DWORD kSceneFactors[][2] = {{D3DBLEND_SRCALPHA, D3DBLEND_INVSRCALPHA},
+                                          {D3DBLEND_ONE, D3DBLEND_INVSRCALPHA},
+                                          {D3DBLEND_ONE, D3DBLEND_ONE}};
+    Rect constant;
+    constant.Diffuse(0x40FF8020);
+    Rect gradient;
+    gradient.diffuse[0] = 0x40FF8020;
+    gradient.diffuse[1] = 0x66FF4080;
+    gradient.diffuse[2] = 0xC020F0FF;
+    gradient.diffuse[3] = 0x660909F0;
+    struct Target {
+        PixelFormat format;
+        bool dither;
+        int tolerance;
+        const Rect *quad;
+        bool allFactors;
+    } targets[] = {
+        {PixelFormat::R5G6B5, false, 0, &gradient, true},
+        {PixelFormat::R5G6B5, true, 0, &gradient, true},
+        {PixelFormat::A8R8G8B8, false, 1, &constant, true},
+        {PixelFormat::X8R8G8B8, false, 1, &constant, true},
+        {PixelFormat::A8R8G8B8, false, 1, &gradient, false},
+        {PixelFormat::X8R8G8B8, false, 1, &gradient, false},
+    };
+    std::vector<std::pair<DWORD, DWORD>> everyFactor, sceneFactors;
+    for (DWORD factor : kFactors) {
+        everyFactor.push_back({factor, D3DBLEND_INVSRCALPHA});
+        everyFactor.push_back({D3DBLEND_SRCALPHA, factor});
+    }
+    for (const auto &pair : kSceneFactors)
+        sceneFactors.push_back({pair[0], pair[1]});
+    for (const Target &target : targets) {
+        for (const auto &[source, destination] : target.allFactors ? everyFactor : sceneFactors) {
+            Case c;
+            c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
+                     " into format " + std::to_string(static_cast<int>(target.format)) +
+                     (target.dither ? " dithered" : "") +
+                     (target.quad == &gradient ? " from a gradient" : " from a constant");
+            c.format = target.format;
+            c.tolerance = target.tolerance;
+            c.background = 0x9060A0C0;
+            c.pattern = true;
+            RasterState state = Default(nullptr);
+            state.alphaBlendEnable = true;
+            state.ditherEnable = target.dither;
+            state.srcBlend = source;
+            state.destBlend = destination;
+            c.draws.push_back({state, target.quad->Vertices()});
+            Check(c);
         }
     }
 }
