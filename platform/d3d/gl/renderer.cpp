@@ -56,10 +56,14 @@ struct PendingDraw {
 
     // Whether a draw can join: its state compares bytewise equal but for
     // the texture pointers, whose views must be the same memory at the same
-    // version (a difference in padding only costs a separate draw).
+    // version (a difference in padding only costs a separate draw). Blending
+    // into a 16-bit target reads a copy of the target taken before the GL
+    // draw, so such draws stay apart: each blends over the one before.
     bool Continues(const raster::RasterState &drawState,
                    const raster::RasterTarget &drawTarget) const {
-        if (!active || !SameColour(target.colour, drawTarget.colour) ||
+        const bool blendsOverCopy =
+            drawState.alphaBlendEnable && raster::BytesPerPixel(drawTarget.colour.format) == 2;
+        if (!active || blendsOverCopy || !SameColour(target.colour, drawTarget.colour) ||
             !SameDepth(target.depth, drawTarget.depth) || target.clipLeft != drawTarget.clipLeft ||
             target.clipTop != drawTarget.clipTop || target.clipRight != drawTarget.clipRight ||
             target.clipBottom != drawTarget.clipBottom)

@@ -122,6 +122,7 @@ void DrawQueuedScene(Backend backend, Image *image) {
     additive.srcBlend = D3DBLEND_ONE;
     additive.destBlend = D3DBLEND_ONE;
     draw(additive, {triangle(1, 1, 0x101010)});
+    draw(additive, {triangle(2, 1, 0x080808)});
     {
         Image texture(1, 1, PixelFormat::X8R8G8B8);
         texture.Set(0, 0, 0x336699);
@@ -144,12 +145,15 @@ void DrawQueuedScene(Backend backend, Image *image) {
 }
 
 TEST_F(GlRenderer, QueuedDrawsLeaveWhatTheRasterizerLeaves) {
-    Image onGpu(12, 12, PixelFormat::X8R8G8B8), onProcessor(12, 12, PixelFormat::X8R8G8B8);
-    DrawQueuedScene(Backend::Gl, &onGpu);
-    DrawQueuedScene(Backend::Software, &onProcessor);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(onGpu.At(x, y), onProcessor.At(x, y)) << x << "," << y;
+    for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+        Image onGpu(12, 12, format), onProcessor(12, 12, format);
+        DrawQueuedScene(Backend::Gl, &onGpu);
+        DrawQueuedScene(Backend::Software, &onProcessor);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(onGpu.At(x, y), onProcessor.At(x, y))
+                    << x << "," << y << " format " << static_cast<int>(format);
+    }
 }
 
 } // namespace
