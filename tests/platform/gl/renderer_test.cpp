@@ -80,7 +80,7 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
     raster_test::Depth depth(2, 2, 2, 0x7FFF, 0x8000);
     RasterState state = DefaultState();
     state.zEnable = true;
-    platform::test::ClearDebugOutput();
+    platform::test::Reset(); // captures the debug output
     Quad(state, TargetOf(image, &depth), 0, 0, 2, 2);
     EXPECT_EQ(image.At(1, 1), 0u);
     EXPECT_NE(platform::test::DebugOutput().find(
