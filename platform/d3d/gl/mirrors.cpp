@@ -32,6 +32,7 @@ struct MirrorTable {
     std::vector<Framebuffer> framebuffers;
     GLuint readFramebuffer = 0;
     std::vector<uint8_t> scratch;
+    bool depthReadBackLogged = false;
 };
 
 MirrorTable &Table() {
@@ -187,7 +188,12 @@ void ReadBack(Mirror &mirror) {
         glGenFramebuffers(1, &table.readFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, table.readFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (mirror.role == Role::Depth) {
+    if (mirror.role == Role::Depth && !epoxy_is_desktop_gl()) {
+        // OpenGL ES reads no depth: the memory keeps what it had.
+        if (!table.depthReadBackLogged)
+            LogGl("OpenGL ES cannot read depth back: depth buffers keep what the processor wrote");
+        table.depthReadBackLogged = true;
+    } else if (mirror.role == Role::Depth) {
         const DepthTransfer transfer = DepthTransferOf(mirror.depth);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, transfer.attachment, GL_TEXTURE_2D,
                                mirror.texture, 0);

@@ -150,7 +150,9 @@ DepthTransfer DepthTransferOf(const raster::DepthView &view) {
     default:
         break;
     }
-    if (BitCount(view.stencilMask) > 8)
+    // Only the 24-bit form keeps a stencil beside its depth.
+    if (view.stencilMask != 0 &&
+        (transfer.format != GL_DEPTH_STENCIL || BitCount(view.stencilMask) > 8))
         transfer.valid = false;
     return transfer;
 }

@@ -36,7 +36,8 @@ void PackForUpload(const raster::ColourView &view, const ColourTransfer &transfe
 void StoreReadBack(const std::vector<uint8_t> &rgba, const raster::ColourView &view);
 
 // The GL side of a depth memory, chosen by the width of its z mask: 16 bits,
-// 24 bits with an 8-bit stencil, 32-bit float.
+// 24 bits with up to 8 bits of stencil, 32-bit float; not valid for other
+// masks (a stencil beside a 16- or 32-bit z, for one).
 struct DepthTransfer {
     GLenum internalFormat = 0;
     GLenum format = 0; // GL_DEPTH_COMPONENT or GL_DEPTH_STENCIL

@@ -15,16 +15,72 @@
 #include <algorithm>
 #include <cfloat>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace platform::d3d::gl {
 namespace {
 
+bool SameColour(const raster::ColourView &a, const raster::ColourView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.format == b.format && a.contents == b.contents;
+}
+bool SameDepth(const raster::DepthView &a, const raster::DepthView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
+           a.stencilMask == b.stencilMask && a.contents == b.contents;
+}
+
+// Triangles of consecutive draws with the same state into the same target,
+// waiting to be drawn at once. The state's texture views are copies of their
+// own, the caller's may not outlive the call.
+struct PendingDraw {
+    bool active = false;
+    raster::RasterState state;
+    raster::ColourView textures[raster::kRasterStages];
+    raster::RasterTarget target;
+    std::vector<raster::Vertex> vertices;
+
+    void Begin(const raster::RasterState &drawState, const raster::RasterTarget &drawTarget) {
+        active = true;
+        state = drawState;
+        for (int i = 0; i < raster::kRasterStages; ++i) {
+            if (drawState.stages[i].texture) {
+                textures[i] = *drawState.stages[i].texture;
+                state.stages[i].texture = &textures[i];
+            }
+        }
+        target = drawTarget;
+        vertices.clear();
+    }
+
+    // Whether a draw can join: its state compares bytewise equal but for
+    // the texture pointers, whose views must be the same memory at the same
+    // version (a difference in padding only costs a separate draw).
+    bool Continues(const raster::RasterState &drawState,
+                   const raster::RasterTarget &drawTarget) const {
+        if (!active || !SameColour(target.colour, drawTarget.colour) ||
+            !SameDepth(target.depth, drawTarget.depth) || target.clipLeft != drawTarget.clipLeft ||
+            target.clipTop != drawTarget.clipTop || target.clipRight != drawTarget.clipRight ||
+            target.clipBottom != drawTarget.clipBottom)
+            return false;
+        raster::RasterState mine = state, theirs = drawState;
+        for (int i = 0; i < raster::kRasterStages; ++i) {
+            const raster::ColourView *texture = drawState.stages[i].texture;
+            if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
+                (texture && !SameColour(*texture, textures[i])))
+                return false;
+            mine.stages[i].texture = theirs.stages[i].texture = nullptr;
+        }
+        return std::memcmp(&mine, &theirs, sizeof(mine)) == 0;
+    }
+};
+
 struct RendererState {
     bool contextFailureLogged = false;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
-    std::vector<raster::Vertex> vertices;
+    PendingDraw pending;
     std::vector<raster::TriangleVertices> reserved;
 };
 
@@ -71,12 +127,38 @@ bool MakeVertexArray(RendererState &state) {
     return CheckGl("making the vertex array");
 }
 
-// The corners of the triangles that draw: those with valid corners, flat
-// ones with their flat vertex's colours in every corner. A denormal rhw
-// becomes the smallest normal one, whose reciprocal is still finite.
-void FillVertices(const raster::RasterState &state, const raster::TriangleVertices *triangles,
-                  size_t count, std::vector<raster::Vertex> *vertices) {
-    vertices->clear();
+// GL clips triangles at the edges of the viewport, and a clipped edge moves
+// by a rounding error: pixels on it would change sides. So triangles are
+// drawn into a viewport as large as the rasterizer's guard band, a square
+// around the target's origin, and their positions moved into it; GL clips
+// only what the rasterizer would clip too. Power-of-two sizes keep the
+// mapping from positions to pixels exact.
+struct DrawSpace {
+    int half = 0; // the space spans -half .. half on both axes
+};
+
+DrawSpace SpaceOf() {
+    static const DrawSpace space = [] {
+        GLint largest[2] = {}, bounds[2] = {-32768, 32767};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+        // OpenGL ES does not say how far a viewport may reach outside the
+        // framebuffer; desktop GL does.
+        if (epoxy_is_desktop_gl())
+            glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+        int half = static_cast<int>(raster::kGuardBand);
+        while (half > 1 && (2 * half > std::min(largest[0], largest[1]) || -half < bounds[0]))
+            half /= 2;
+        return DrawSpace{half};
+    }();
+    return space;
+}
+
+// Appends the corners of the triangles that draw, moved into the draw space: those
+// with valid corners, flat ones with their flat vertex's colours in every
+// corner. A denormal rhw becomes the smallest normal one, whose reciprocal
+// is still finite.
+void AppendVertices(const raster::RasterState &state, const raster::TriangleVertices *triangles,
+                    size_t count, const DrawSpace &space, std::vector<raster::Vertex> *vertices) {
     const bool flat = state.shadeMode == D3DSHADE_FLAT;
     for (size_t t = 0; t < count; ++t) {
         const raster::TriangleVertices &triangle = triangles[t];
@@ -88,6 +170,8 @@ void FillVertices(const raster::RasterState &state, const raster::TriangleVertic
                 corner.diffuse = triangle.flat.diffuse;
                 corner.specular = triangle.flat.specular;
             }
+            corner.x += static_cast<float>(space.half);
+            corner.y += static_cast<float>(space.half);
             corner.rhw = std::max(corner.rhw, FLT_MIN);
             vertices->push_back(corner);
         }
@@ -113,26 +197,19 @@ void BindForDrawing(GLuint framebuffer, int width, int height, int left, int top
     glScissor(left, top, right - left, bottom - top);
 }
 
-} // namespace
-
-raster::TriangleVertices *ReserveTriangles(size_t count) {
-    std::vector<raster::TriangleVertices> &reserved = State().reserved;
-    if (reserved.size() < count)
-        reserved.resize(count);
-    return reserved.data();
-}
-
-void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget &target,
-                   const raster::TriangleVertices *triangles, size_t count) {
-    RendererState &renderer = State();
+// Draws the pending triangles, if any, and empties the queue.
+void Submit(RendererState &renderer) {
+    PendingDraw &pending = renderer.pending;
+    const bool any = pending.active && !pending.vertices.empty();
+    pending.active = false;
+    if (!any || !MakeVertexArray(renderer))
+        return;
+    const raster::RasterState &state = pending.state;
+    const raster::RasterTarget &target = pending.target;
     int left = target.clipLeft, top = target.clipTop, right = target.clipRight,
         bottom = target.clipBottom;
-    if (count == 0 || !ClipRectangle(target.colour, &left, &top, &right, &bottom))
+    if (!ClipRectangle(target.colour, &left, &top, &right, &bottom))
         return;
-    FillVertices(state, triangles, count, &renderer.vertices);
-    if (renderer.vertices.empty() || !BeginGl() || !MakeVertexArray(renderer))
-        return;
-
     GLuint textures[raster::kRasterStages] = {};
     for (int i = 0; i < raster::kRasterStages; ++i) {
         if (state.stages[i].texture)
@@ -151,13 +228,17 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
         glActiveTexture(GL_TEXTURE0 + i);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
     }
+    // The program maps positions into the draw space's size; the viewport
+    // puts the space's corner at -half.
+    const DrawSpace space = SpaceOf();
     DrawTarget drawTarget;
-    drawTarget.width = target.colour.width;
-    drawTarget.height = target.colour.height;
+    drawTarget.width = 2 * space.half;
+    drawTarget.height = 2 * space.half;
     drawTarget.format = target.colour.format;
     drawTarget.hasDepth = depthUsed;
     if (!ApplyFixedFunction(state, drawTarget))
         return;
+    glViewport(-space.half, -space.half, 2 * space.half, 2 * space.half);
     // A format without alpha keeps the opaque alpha it was given, so that
     // blending reads its alpha as 1.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, HasAlpha(target.colour.format) ? GL_TRUE : GL_FALSE);
@@ -165,12 +246,34 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
     glBindVertexArray(renderer.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, renderer.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(renderer.vertices.size() * sizeof(raster::Vertex)),
-                 renderer.vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(renderer.vertices.size()));
+                 static_cast<GLsizeiptr>(pending.vertices.size() * sizeof(raster::Vertex)),
+                 pending.vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending.vertices.size()));
     if (!CheckGl("drawing triangles"))
         return;
     MarkDrawn(&target.colour, depthUsed && state.zWriteEnable ? &target.depth : nullptr);
+}
+
+} // namespace
+
+raster::TriangleVertices *ReserveTriangles(size_t count) {
+    std::vector<raster::TriangleVertices> &reserved = State().reserved;
+    if (reserved.size() < count)
+        reserved.resize(count);
+    return reserved.data();
+}
+
+void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget &target,
+                   const raster::TriangleVertices *triangles, size_t count) {
+    RendererState &renderer = State();
+    if (count == 0 || !BeginGl())
+        return;
+    PendingDraw &pending = renderer.pending;
+    if (!pending.Continues(state, target)) {
+        Submit(renderer);
+        pending.Begin(state, target);
+    }
+    AppendVertices(pending.state, triangles, count, SpaceOf(), &pending.vertices);
 }
 
 void QueueClear(const raster::RasterTarget &target, int left, int top, int right, int bottom,
@@ -182,6 +285,7 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
     const bool clearsStencil = depth.bits != nullptr && request.stencil && depth.stencilMask != 0;
     if ((!request.colour && !clearsDepth && !clearsStencil) || !BeginGl())
         return;
+    Submit(State());
     const bool whole =
         left == 0 && top == 0 && right == target.colour.width && bottom == target.colour.height;
     TargetUse use;
@@ -228,18 +332,21 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
 void FinishDrawing() {
     if (!host::GlContextExists() || !BeginGl())
         return;
+    Submit(State());
     ReadBackDrawn();
 }
 
 void ForgetMemory(const uint8_t *bits) {
     if (bits == nullptr || !host::GlContextExists() || !BeginGl())
         return;
+    Submit(State());
     ForgetMirrorsOf(bits);
 }
 
 void ReleaseAll() {
     RendererState &state = State();
     if (host::GlContextExists() && BeginGl()) {
+        Submit(state);
         ReleaseMirrors();
         ReleaseFixedFunction();
         if (state.vertexArray != 0) {
@@ -249,6 +356,7 @@ void ReleaseAll() {
     }
     state.vertexArray = 0;
     state.vertexBuffer = 0;
+    state.pending.active = false;
 }
 
 } // namespace platform::d3d::gl
