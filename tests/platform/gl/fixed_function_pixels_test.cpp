@@ -454,7 +454,6 @@ TEST_F(FixedFunctionPixels, SamplingFiltersAndAddressing) {
                 Case c;
                 c.name = "address " + std::to_string(mode) + (linear ? " linear" : " point") +
                          (minified ? " minified" : " magnified");
-                c.tolerance = linear ? 1 : 0;
                 RasterState state = Default(minified ? &textures_.argb : &textures_.checker);
                 state.stages[0].addressU = state.stages[0].addressV = mode;
                 state.stages[0].magFilter = linear ? D3DTFG_LINEAR : D3DTFG_POINT;
