@@ -1,5 +1,7 @@
 #include "platform/d3d/gl/destination_copy.h"
 
+#include <algorithm>
+
 namespace platform::d3d::gl {
 namespace {
 
@@ -15,7 +17,8 @@ DestinationCopy &Copy() {
     return copy;
 }
 
-// An 8-bit RGBA texture of the target's size with a framebuffer around it:
+// An 8-bit RGBA texture with a framebuffer around it, as large as the
+// largest part of a target copied so far (pixels keep their coordinates):
 // every target format converts into it exactly (a channel's value over its
 // maximum, which the shader turns back into the channel's bits).
 void Allocate(DestinationCopy &copy, int width, int height) {
@@ -39,19 +42,23 @@ void Allocate(DestinationCopy &copy, int width, int height) {
 
 void CopyDestination(const DrawTarget &target, GLuint unit) {
     DestinationCopy &copy = Copy();
+    // Where the draw can reach: the scissor box, else the whole target.
+    GLint box[4] = {0, 0, target.width, target.height};
+    if (glIsEnabled(GL_SCISSOR_TEST))
+        glGetIntegerv(GL_SCISSOR_BOX, box);
+    const int right = box[0] + box[2], bottom = box[1] + box[3];
     GLint drawFramebuffer = 0, readFramebuffer = 0, activeUnit = 0;
     glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &drawFramebuffer);
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
     glActiveTexture(GL_TEXTURE0 + unit);
-    if (copy.width != target.width || copy.height != target.height)
-        Allocate(copy, target.width, target.height);
+    if (copy.width < right || copy.height < bottom)
+        Allocate(copy, std::max(copy.width, right), std::max(copy.height, bottom));
     glBindTexture(GL_TEXTURE_2D, copy.texture);
     glBindSampler(unit, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, copy.framebuffer);
-    // The scissor box limits the copy as it limits the draw.
-    glBlitFramebuffer(0, 0, target.width, target.height, 0, 0, target.width, target.height,
+    glBlitFramebuffer(box[0], box[1], right, bottom, box[0], box[1], right, bottom,
                       GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(readFramebuffer));

@@ -8,9 +8,10 @@
 
 namespace platform::d3d::gl {
 
-// Copies the colour of the bound draw framebuffer (inside the scissor box,
-// where the draw can reach) into a texture on `unit`; the framebuffer
-// bindings and the active texture unit are as they were.
+// Copies the colour of the bound draw framebuffer where the draw can reach
+// (the scissor box, or the target's size without a scissor test) into a
+// texture on `unit`, at the same coordinates; the framebuffer bindings and
+// the active texture unit are as they were.
 void CopyDestination(const DrawTarget &target, GLuint unit);
 
 // Deletes the copy (the context must be current).

@@ -91,10 +91,17 @@ void SetUniforms(const FixedFunctionProgram &program, const raster::RasterState 
                 static_cast<float>((factor >> 8) & 0xFF), static_cast<float>(factor & 0xFF),
                 static_cast<float>(factor >> 24));
     for (int s = 0; s < raster::kRasterStages; ++s) {
+        const raster::StageState &stage = state.stages[s];
         float least[4];
-        TexelFloor(state.stages[s].texture, least);
+        TexelFloor(stage.texture, least);
         glUniform4fv(program.texelFloor[s], 1, least);
+        glUniform4i(program.addressing[s], static_cast<GLint>(stage.addressU),
+                    static_cast<GLint>(stage.addressV), stage.minFilter != D3DTFN_POINT,
+                    stage.magFilter != D3DTFG_POINT);
     }
+    const raster::ColourView *measure = state.stages[0].texture;
+    glUniform2f(program.footprintSize, measure ? static_cast<float>(measure->width) : 1.0f,
+                measure ? static_cast<float>(measure->height) : 1.0f);
     glUniform1f(program.alphaReference, static_cast<float>(state.alphaRef & 0xFF));
     SetOutputUniforms(program, state, target, blendsInShader);
 }

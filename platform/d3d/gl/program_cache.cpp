@@ -57,6 +57,9 @@ FixedFunctionProgram Locate(GLuint program) {
     located.textureFactor = glGetUniformLocation(program, "u_textureFactor");
     located.texelFloor[0] = glGetUniformLocation(program, "u_texelFloor0");
     located.texelFloor[1] = glGetUniformLocation(program, "u_texelFloor1");
+    located.addressing[0] = glGetUniformLocation(program, "u_addressing0");
+    located.addressing[1] = glGetUniformLocation(program, "u_addressing1");
+    located.footprintSize = glGetUniformLocation(program, "u_footprintSize");
     located.alphaReference = glGetUniformLocation(program, "u_alphaReference");
     located.ditherSteps = glGetUniformLocation(program, "u_ditherSteps");
     located.steps = glGetUniformLocation(program, "u_steps");

@@ -17,6 +17,8 @@ struct FixedFunctionProgram {
     GLint targetSize = -1;
     GLint textureFactor = -1;
     GLint texelFloor[raster::kRasterStages] = {-1, -1};
+    GLint addressing[raster::kRasterStages] = {-1, -1};
+    GLint footprintSize = -1;
     GLint alphaReference = -1;
     GLint ditherSteps = -1;
     GLint steps = -1;

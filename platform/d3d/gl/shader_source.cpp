@@ -25,11 +25,65 @@ uniform float u_alphaReference;
 uniform vec3 u_ditherSteps;
 uniform vec4 u_steps;
 uniform vec4 u_levels;
+uniform ivec4 u_addressing0; // address u, address v (D3DTADDRESS), min and mag filter linear
+uniform ivec4 u_addressing1;
+uniform vec2 u_footprintSize; // the texture size by which a pixel's footprint is measured
 layout(location = 0) out vec4 o_colour;
 
+// Sampling as the rasterizer samples: texel space in 1/256 texel, the
+// addressing of each tap by texel index and bilinear steps of 8-bit weights,
+// rounded as it rounds them, from texels fetched as they are.
+
+// Whether a pixel covers more than one texel (then the min filter applies).
+bool Minifying() {
+    vec2 across = dFdx(v_texCoord) * u_footprintSize;
+    vec2 down = dFdy(v_texCoord) * u_footprintSize;
+    return max(length(across), length(down)) > 1.0 + 1.0 / 4096.0;
+}
+
+// A texel index (within 2^20 + 1 of 0) addressed into 0 .. size - 1.
+int Address(int i, int size, int mode) {
+    if (mode == 3 || mode == 4) // CLAMP, and BORDER as CLAMP
+        return clamp(i, 0, size - 1);
+    int period = mode == 2 ? 2 * size : size; // MIRROR, else WRAP
+    int wrapped = (i + period * ((1 << 21) / period + 1)) % period;
+    return wrapped < size ? wrapped : period - 1 - wrapped;
+}
+
+ivec4 Fetch(sampler2D unit, int x, int y) {
+    return ivec4(floor(texelFetch(unit, ivec2(x, y), 0) * 255.0 + 0.5));
+}
+
+// The texture coordinates in 1/256 texel, moved back by `offset` texels.
+ivec2 TexelSpace(ivec2 size, float offset) {
+    vec2 s = v_texCoord * vec2(size * 256) - offset * 256.0;
+    return ivec2(floor(clamp(s, vec2(-268435456.0), vec2(268435456.0))));
+}
+
+// b's weight is f/256.
+ivec4 Mix(ivec4 a, ivec4 b, int f) {
+    return (a * (256 - f) + b * f + 128) >> 8;
+}
+
 // A texel in 0..255, raised to `least` (formats without alpha read opaque).
-vec4 Texel(sampler2D unit, vec4 least) {
-    return max(floor(texture(unit, v_texCoord) * 255.0 + 0.5), least);
+vec4 Texel(sampler2D unit, ivec4 addressing, vec4 least, bool minifying) {
+    ivec2 size = textureSize(unit, 0);
+    bool linear = (minifying ? addressing.z : addressing.w) != 0;
+    ivec4 texel;
+    if (linear) {
+        ivec2 s = TexelSpace(size, 0.5);
+        ivec2 i = s >> 8; // floor for negative values too
+        ivec2 f = s & 255;
+        int x0 = Address(i.x, size.x, addressing.x), x1 = Address(i.x + 1, size.x, addressing.x);
+        int y0 = Address(i.y, size.y, addressing.y), y1 = Address(i.y + 1, size.y, addressing.y);
+        ivec4 top = Mix(Fetch(unit, x0, y0), Fetch(unit, x1, y0), f.x);
+        ivec4 bottom = Mix(Fetch(unit, x0, y1), Fetch(unit, x1, y1), f.x);
+        texel = Mix(top, bottom, f.y);
+    } else {
+        ivec2 i = TexelSpace(size, 0.0) >> 8;
+        texel = Fetch(unit, Address(i.x, size.x, addressing.x), Address(i.y, size.y, addressing.y));
+    }
+    return max(vec4(texel), least);
 }
 
 // An interpolated colour, with the noise of interpolating in single
@@ -152,7 +206,8 @@ std::string StageSource(const StageKey &stage, int index) {
     const std::string unit = std::to_string(index);
     std::string source = "    // stage " + unit + "\n";
     if (stage.sampled)
-        source += "    texel = Texel(u_texture" + unit + ", u_texelFloor" + unit + ");\n";
+        source += "    texel = Texel(u_texture" + unit + ", u_addressing" + unit +
+                  ", u_texelFloor" + unit + ", minifying);\n";
     source += "    {\n";
     if (stage.colourOp != kKeepInput) {
         source += "        vec3 x = " + ColourArgument(stage.colourArg1) + ";\n";
@@ -233,6 +288,9 @@ std::string FragmentShaderSource(const ShaderKey &key, GlslDialect dialect) {
               "    vec4 current = diffuse;\n"
               "    vec4 specular = Settle(vec4(v_specular, 255.0));\n"
               "    vec4 texel = vec4(0.0);\n";
+    // Derivatives while every pixel of the quad still runs.
+    if (key.stages[0].sampled || key.stages[1].sampled)
+        source += "    bool minifying = Minifying();\n";
     for (int s = 0; s < key.stageCount; ++s)
         source += StageSource(key.stages[s], s);
     if (key.specular)

@@ -63,9 +63,12 @@ struct Rect {
     float u0 = 0, v0 = 0, u1 = 1, v1 = 1;
     float rhw[4] = {1, 1, 1, 1};
 
-    Rect &Diffuse(uint32_t colour) {
-        for (uint32_t &d : diffuse)
-            d = colour;
+    Rect &Diffuse(uint32_t colour) { return Corners(colour, colour, colour, colour); }
+    Rect &Corners(uint32_t topLeft, uint32_t topRight, uint32_t bottomRight, uint32_t bottomLeft) {
+        diffuse[0] = topLeft;
+        diffuse[1] = topRight;
+        diffuse[2] = bottomRight;
+        diffuse[3] = bottomLeft;
         return *this;
     }
     std::vector<Vertex> Vertices() const {
@@ -307,10 +310,7 @@ TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     Rect flat;
     flat.Diffuse(0xFF837E41);
     Rect gradient;
-    gradient.diffuse[0] = 0xFF000000;
-    gradient.diffuse[1] = 0xFFFF4000;
-    gradient.diffuse[2] = 0xFFFFFFFF;
-    gradient.diffuse[3] = 0xFF0040FF;
+    gradient.Corners(0xFF000000, 0xFFFF4000, 0xFFFFFFFF, 0xFF0040FF);
     for (bool dither : {false, true}) {
         for (const Rect *quad : {&flat, &gradient}) {
             Case c;
@@ -353,10 +353,7 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
     Rect constant;
     constant.Diffuse(0x40FF8020);
     Rect gradient;
-    gradient.diffuse[0] = 0x40FF8020;
-    gradient.diffuse[1] = 0x66FF4080;
-    gradient.diffuse[2] = 0xC020F0FF;
-    gradient.diffuse[3] = 0x660909F0;
+    gradient.Corners(0x40FF8020, 0x66FF4080, 0xC020F0FF, 0x660909F0);
     struct Target {
         PixelFormat format;
         bool dither;
@@ -457,7 +454,6 @@ TEST_F(FixedFunctionPixels, SamplingFiltersAndAddressing) {
                 Case c;
                 c.name = "address " + std::to_string(mode) + (linear ? " linear" : " point") +
                          (minified ? " minified" : " magnified");
-                c.tolerance = linear ? 1 : 0;
                 RasterState state = Default(minified ? &textures_.argb : &textures_.checker);
                 state.stages[0].addressU = state.stages[0].addressV = mode;
                 state.stages[0].magFilter = linear ? D3DTFG_LINEAR : D3DTFG_POINT;
@@ -474,8 +470,7 @@ TEST_F(FixedFunctionPixels, SamplingFiltersAndAddressing) {
 
 TEST_F(FixedFunctionPixels, PerspectiveCorrectColoursAndTexturesWithinOneStep) {
     Rect quad;
-    quad.diffuse[0] = 0xFF000000;
-    quad.diffuse[2] = 0xFF20C0FF;
+    quad.Corners(0xFF000000, 0xFFFFFFFF, 0xFF20C0FF, 0xFFFFFFFF);
     quad.rhw[0] = quad.rhw[3] = 1.0f;
     quad.rhw[1] = quad.rhw[2] = 0.25f;
     Case c;
