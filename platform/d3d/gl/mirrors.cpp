@@ -328,14 +328,16 @@ void ForgetMirrorsOf(const uint8_t *bits) {
     }
 }
 
-void ReleaseMirrors() {
+void ReleaseMirrors(bool deleteObjects) {
     MirrorTable &table = Table();
-    for (auto &mirror : table.mirrors)
-        Delete(*mirror);
+    if (deleteObjects) {
+        for (auto &mirror : table.mirrors)
+            Delete(*mirror);
+        if (table.readFramebuffer != 0)
+            glDeleteFramebuffers(1, &table.readFramebuffer);
+    }
     table.mirrors.clear();
     table.framebuffers.clear();
-    if (table.readFramebuffer != 0)
-        glDeleteFramebuffers(1, &table.readFramebuffer);
     table.readFramebuffer = 0;
     table.scratch = {};
 }

@@ -34,7 +34,8 @@ void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth)
 bool ReadBackDrawn();
 // Deletes the mirrors of the memory at `bits` (and their framebuffers).
 void ForgetMirrorsOf(const uint8_t *bits);
-// Deletes every mirror and framebuffer.
-void ReleaseMirrors();
+// Forgets every mirror and framebuffer, deleting their GL objects when
+// `deleteObjects` (the context is current; otherwise it is gone with them).
+void ReleaseMirrors(bool deleteObjects);
 
 } // namespace platform::d3d::gl

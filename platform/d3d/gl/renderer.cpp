@@ -349,15 +349,19 @@ void ForgetMemory(const uint8_t *bits) {
 
 void ReleaseAll() {
     RendererState &state = State();
-    if (host::GlContextExists() && BeginGl()) {
+    const bool context = host::GlContextExists() && BeginGl();
+    if (context) {
+        // What was drawn reaches its memory before the mirrors go.
         Submit(state);
-        ReleaseMirrors();
+        ReadBackDrawn();
         ReleaseFixedFunction();
         if (state.vertexArray != 0) {
             glDeleteVertexArrays(1, &state.vertexArray);
             glDeleteBuffers(1, &state.vertexBuffer);
         }
     }
+    // Without a context its objects are gone already: only their names go.
+    ReleaseMirrors(context);
     state.vertexArray = 0;
     state.vertexBuffer = 0;
     state.pending.active = false;

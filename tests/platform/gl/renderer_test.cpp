@@ -90,10 +90,14 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
         << platform::test::DebugOutput();
 }
 
-TEST_F(GlRenderer, DrawingGoesOnAfterARelease) {
+TEST_F(GlRenderer, ReleaseKeepsWhatWasDrawnAndDrawingGoesOnAfter) {
     Image image(2, 2, PixelFormat::X8R8G8B8);
-    Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, 0xFF102030);
+    const Vertex a = V(0, 0, 0xFF102030), b = V(2, 0, 0xFF102030), c = V(0, 2, 0xFF102030),
+                 d = V(2, 2, 0xFF102030);
+    const TriangleVertices quad[2] = {{{a, b, d}, a}, {{a, d, c}, a}};
+    gl::DrawTriangles(DefaultState(), TargetOf(image), quad, 2);
     gl::ReleaseAll();
+    EXPECT_EQ(image.At(1, 1), 0x102030u) << "drawn before the release, not yet finished";
     Quad(DefaultState(), TargetOf(image), 0, 0, 1, 2, 0xFF405060);
     EXPECT_EQ(image.At(0, 0), 0x405060u);
     EXPECT_EQ(image.At(1, 0), 0x102030u);
