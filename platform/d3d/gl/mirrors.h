@@ -12,6 +12,11 @@
 
 namespace platform::d3d::gl {
 
+// Whether two views are the same memory in the same shape (a mirror serves
+// both), whatever their versions.
+bool SameShape(const raster::ColourView &a, const raster::ColourView &b);
+bool SameShape(const raster::DepthView &a, const raster::DepthView &b);
+
 // The texture of a texture's memory, up to date; 0 when GL failed (logged).
 GLuint TextureMirror(const raster::ColourView &view);
 
