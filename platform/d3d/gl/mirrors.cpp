@@ -41,16 +41,6 @@ MirrorTable &Table() {
     return table;
 }
 
-bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.format == b.format;
-}
-bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
-           a.stencilMask == b.stencilMask;
-}
-
 uint64_t ContentsOf(const Mirror &mirror) {
     return mirror.role == Role::Depth ? mirror.depth.contents : mirror.colour.contents;
 }
@@ -257,6 +247,16 @@ void Delete(Mirror &mirror) {
 }
 
 } // namespace
+
+bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.format == b.format;
+}
+bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
+           a.stencilMask == b.stencilMask;
+}
 
 GLuint TextureMirror(const raster::ColourView &view) {
     Mirror &mirror = FindColour(Role::Texture, view);

@@ -21,14 +21,9 @@
 namespace platform::d3d::gl {
 namespace {
 
-bool SameColour(const raster::ColourView &a, const raster::ColourView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.format == b.format && a.contents == b.contents;
-}
-bool SameDepth(const raster::DepthView &a, const raster::DepthView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
-           a.stencilMask == b.stencilMask && a.contents == b.contents;
+// Whether two views show the same memory at the same version.
+template <typename View> bool SameContents(const View &a, const View &b) {
+    return SameShape(a, b) && a.contents == b.contents;
 }
 
 // Triangles of consecutive draws with the same state into the same target,
@@ -63,16 +58,16 @@ struct PendingDraw {
                    const raster::RasterTarget &drawTarget) const {
         const bool blendsOverCopy =
             drawState.alphaBlendEnable && raster::BytesPerPixel(drawTarget.colour.format) == 2;
-        if (!active || blendsOverCopy || !SameColour(target.colour, drawTarget.colour) ||
-            !SameDepth(target.depth, drawTarget.depth) || target.clipLeft != drawTarget.clipLeft ||
-            target.clipTop != drawTarget.clipTop || target.clipRight != drawTarget.clipRight ||
-            target.clipBottom != drawTarget.clipBottom)
+        if (!active || blendsOverCopy || !SameContents(target.colour, drawTarget.colour) ||
+            !SameContents(target.depth, drawTarget.depth) ||
+            target.clipLeft != drawTarget.clipLeft || target.clipTop != drawTarget.clipTop ||
+            target.clipRight != drawTarget.clipRight || target.clipBottom != drawTarget.clipBottom)
             return false;
         raster::RasterState mine = state, theirs = drawState;
         for (int i = 0; i < raster::kRasterStages; ++i) {
             const raster::ColourView *texture = drawState.stages[i].texture;
             if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
-                (texture && !SameColour(*texture, textures[i])))
+                (texture && !SameContents(*texture, textures[i])))
                 return false;
             mine.stages[i].texture = theirs.stages[i].texture = nullptr;
         }
