@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -152,6 +153,13 @@ DrawSpace SpaceOf() {
     return space;
 }
 
+// A position on the rasterizer's grid of 1/256 pixel, rounded half away
+// from zero as it rounds: GL then sets up the same edges and interpolates
+// colours, texture coordinates and depth through the same corners.
+float SnapToSubPixel(float position) {
+    return static_cast<float>(std::round(static_cast<double>(position) * 256.0) / 256.0);
+}
+
 // Appends the corners of the triangles that draw, moved into the draw space: those
 // with valid corners, flat ones with their flat vertex's colours in every
 // corner. A denormal rhw becomes the smallest normal one, whose reciprocal
@@ -169,8 +177,8 @@ void AppendVertices(const raster::RasterState &state, const raster::TriangleVert
                 corner.diffuse = triangle.flat.diffuse;
                 corner.specular = triangle.flat.specular;
             }
-            corner.x += static_cast<float>(space.half);
-            corner.y += static_cast<float>(space.half);
+            corner.x = SnapToSubPixel(corner.x) + static_cast<float>(space.half);
+            corner.y = SnapToSubPixel(corner.y) + static_cast<float>(space.half);
             corner.rhw = std::max(corner.rhw, FLT_MIN);
             vertices->push_back(corner);
         }
