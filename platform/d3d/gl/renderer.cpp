@@ -1,7 +1,8 @@
-// The rasterizer's drawing calls on the GPU: triangles go into one vertex
-// buffer per draw and are drawn into the target's framebuffer with the
-// program and GL state of the fixed-function pipeline; clears fill the
-// mirrors; FinishDrawing reads back what the GPU drew.
+// The rasterizer's drawing calls on the GPU: the triangles of consecutive
+// draws with the same state and target are queued in one vertex buffer and
+// drawn at once into the target's framebuffer, with the program and GL state
+// of the fixed-function pipeline; clears fill the mirrors; FinishDrawing
+// reads back what the GPU drew.
 #include "platform/d3d/gl/renderer.h"
 
 #include "platform/d3d/gl/fixed_function.h"
