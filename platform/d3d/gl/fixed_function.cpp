@@ -128,6 +128,10 @@ bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &targ
     return true;
 }
 
+bool BlendsInProgram(const raster::RasterState &state, const DrawTarget &target) {
+    return MakeShaderKey(state, target).shaderBlend != 0;
+}
+
 void ReleaseFixedFunction() {
     ReleasePrograms();
     ReleaseSamplers();
