@@ -29,6 +29,8 @@ struct DrawTarget {
 // into `target`: the program and its uniforms, blending, depth test and
 // writes, culling, and the samplers of units 0 and 1 (stage i's texture is
 // bound to unit i by the caller; a stage without texture has none bound).
+// The caller sets the viewport: the program maps a position (x, y) to the
+// pixel at x + 0.5, y + 0.5 of a viewport of the target's width and height.
 // False when the program cannot be built (its log has been written).
 bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &target);
 

@@ -132,6 +132,7 @@ inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTa
         glBindTexture(GL_TEXTURE_2D, state.stages[s].texture ? textures[s] : 0);
     }
     glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, target.width, target.height);
     if (!platform::d3d::gl::ApplyFixedFunction(state, target))
         return false;
     GLuint array = 0, buffer = 0;
