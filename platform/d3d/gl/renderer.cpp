@@ -21,14 +21,9 @@
 namespace platform::d3d::gl {
 namespace {
 
-bool SameColour(const raster::ColourView &a, const raster::ColourView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.format == b.format && a.contents == b.contents;
-}
-bool SameDepth(const raster::DepthView &a, const raster::DepthView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
-           a.stencilMask == b.stencilMask && a.contents == b.contents;
+// Whether two views show the same memory at the same version.
+template <typename View> bool SameContents(const View &a, const View &b) {
+    return SameShape(a, b) && a.contents == b.contents;
 }
 
 // Triangles of consecutive draws with the same state into the same target,
@@ -56,19 +51,23 @@ struct PendingDraw {
 
     // Whether a draw can join: its state compares bytewise equal but for
     // the texture pointers, whose views must be the same memory at the same
-    // version (a difference in padding only costs a separate draw).
+    // version (a difference in padding only costs a separate draw). Blending
+    // into a 16-bit target reads a copy of the target taken before the GL
+    // draw, so such draws stay apart: each blends over the one before.
     bool Continues(const raster::RasterState &drawState,
                    const raster::RasterTarget &drawTarget) const {
-        if (!active || !SameColour(target.colour, drawTarget.colour) ||
-            !SameDepth(target.depth, drawTarget.depth) || target.clipLeft != drawTarget.clipLeft ||
-            target.clipTop != drawTarget.clipTop || target.clipRight != drawTarget.clipRight ||
-            target.clipBottom != drawTarget.clipBottom)
+        const bool blendsOverCopy =
+            drawState.alphaBlendEnable && raster::BytesPerPixel(drawTarget.colour.format) == 2;
+        if (!active || blendsOverCopy || !SameContents(target.colour, drawTarget.colour) ||
+            !SameContents(target.depth, drawTarget.depth) ||
+            target.clipLeft != drawTarget.clipLeft || target.clipTop != drawTarget.clipTop ||
+            target.clipRight != drawTarget.clipRight || target.clipBottom != drawTarget.clipBottom)
             return false;
         raster::RasterState mine = state, theirs = drawState;
         for (int i = 0; i < raster::kRasterStages; ++i) {
             const raster::ColourView *texture = drawState.stages[i].texture;
             if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
-                (texture && !SameColour(*texture, textures[i])))
+                (texture && !SameContents(*texture, textures[i])))
                 return false;
             mine.stages[i].texture = theirs.stages[i].texture = nullptr;
         }
@@ -345,15 +344,19 @@ void ForgetMemory(const uint8_t *bits) {
 
 void ReleaseAll() {
     RendererState &state = State();
-    if (host::GlContextExists() && BeginGl()) {
+    const bool context = host::GlContextExists() && BeginGl();
+    if (context) {
+        // What was drawn reaches its memory before the mirrors go.
         Submit(state);
-        ReleaseMirrors();
+        ReadBackDrawn();
         ReleaseFixedFunction();
         if (state.vertexArray != 0) {
             glDeleteVertexArrays(1, &state.vertexArray);
             glDeleteBuffers(1, &state.vertexBuffer);
         }
     }
+    // Without a context its objects are gone already: only their names go.
+    ReleaseMirrors(context);
     state.vertexArray = 0;
     state.vertexBuffer = 0;
     state.pending.active = false;

@@ -80,7 +80,7 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
     raster_test::Depth depth(2, 2, 2, 0x7FFF, 0x8000);
     RasterState state = DefaultState();
     state.zEnable = true;
-    platform::test::ClearDebugOutput();
+    platform::test::Reset(); // captures the debug output
     Quad(state, TargetOf(image, &depth), 0, 0, 2, 2);
     EXPECT_EQ(image.At(1, 1), 0u);
     EXPECT_NE(platform::test::DebugOutput().find(
@@ -90,10 +90,14 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
         << platform::test::DebugOutput();
 }
 
-TEST_F(GlRenderer, DrawingGoesOnAfterARelease) {
+TEST_F(GlRenderer, ReleaseKeepsWhatWasDrawnAndDrawingGoesOnAfter) {
     Image image(2, 2, PixelFormat::X8R8G8B8);
-    Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, 0xFF102030);
+    const Vertex a = V(0, 0, 0xFF102030), b = V(2, 0, 0xFF102030), c = V(0, 2, 0xFF102030),
+                 d = V(2, 2, 0xFF102030);
+    const TriangleVertices quad[2] = {{{a, b, d}, a}, {{a, d, c}, a}};
+    gl::DrawTriangles(DefaultState(), TargetOf(image), quad, 2);
     gl::ReleaseAll();
+    EXPECT_EQ(image.At(1, 1), 0x102030u) << "drawn before the release, not yet finished";
     Quad(DefaultState(), TargetOf(image), 0, 0, 1, 2, 0xFF405060);
     EXPECT_EQ(image.At(0, 0), 0x405060u);
     EXPECT_EQ(image.At(1, 0), 0x102030u);
@@ -122,6 +126,7 @@ void DrawQueuedScene(Backend backend, Image *image) {
     additive.srcBlend = D3DBLEND_ONE;
     additive.destBlend = D3DBLEND_ONE;
     draw(additive, {triangle(1, 1, 0x101010)});
+    draw(additive, {triangle(2, 1, 0x080808)});
     {
         Image texture(1, 1, PixelFormat::X8R8G8B8);
         texture.Set(0, 0, 0x336699);
@@ -144,12 +149,15 @@ void DrawQueuedScene(Backend backend, Image *image) {
 }
 
 TEST_F(GlRenderer, QueuedDrawsLeaveWhatTheRasterizerLeaves) {
-    Image onGpu(12, 12, PixelFormat::X8R8G8B8), onProcessor(12, 12, PixelFormat::X8R8G8B8);
-    DrawQueuedScene(Backend::Gl, &onGpu);
-    DrawQueuedScene(Backend::Software, &onProcessor);
-    for (int y = 0; y < 12; ++y)
-        for (int x = 0; x < 12; ++x)
-            EXPECT_EQ(onGpu.At(x, y), onProcessor.At(x, y)) << x << "," << y;
+    for (PixelFormat format : {PixelFormat::X8R8G8B8, PixelFormat::R5G6B5}) {
+        Image onGpu(12, 12, format), onProcessor(12, 12, format);
+        DrawQueuedScene(Backend::Gl, &onGpu);
+        DrawQueuedScene(Backend::Software, &onProcessor);
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 12; ++x)
+                EXPECT_EQ(onGpu.At(x, y), onProcessor.At(x, y))
+                    << x << "," << y << " format " << static_cast<int>(format);
+    }
 }
 
 } // namespace
