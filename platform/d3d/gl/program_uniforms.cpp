@@ -41,11 +41,15 @@ void OutputValues(const raster::RasterState &state, const DrawTarget &target, bo
     int bits[4];
     ChannelBits(target.format, bits);
     const bool passes = state.alphaBlendEnable && !blendsInProgram;
+    // The dither threshold is a sixteenth of a 5-bit step (a 6-bit one for
+    // the green of R5G6B5) in every 16-bit format, as the rasterizer's
+    // output adds it.
+    const int ditherBits[3] = {5, target.format == raster::PixelFormat::R5G6B5 ? 6 : 5, 5};
     for (int c = 0; c < 4; ++c) {
         const int kept = bits[c] > 0 ? bits[c] : 8;
         const float step = static_cast<float>(1 << (8 - kept));
         if (c < 3)
-            values->ditherSteps[c] = step;
+            values->ditherSteps[c] = static_cast<float>(1 << (8 - ditherBits[c]));
         values->steps[c] = passes ? 1.0f : step;
         values->levels[c] = passes ? 255.0f : static_cast<float>((1 << kept) - 1);
         const raster::Widening widening = raster::WideningOf(bits[c]);
