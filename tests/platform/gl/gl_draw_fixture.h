@@ -107,7 +107,8 @@ private:
 };
 
 // Draws triangles (three vertices each) into the bound framebuffer with the
-// fixed-function state; false when ApplyFixedFunction refuses. Stage i's
+// fixed-function state; false when ApplyFixedFunction refuses or GL reports
+// an error. Stage i's
 // texture is textures[i] (0 for none).
 inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTarget &target,
                        const std::vector<Vertex> &vertices, const GLuint textures[2]) {
@@ -117,6 +118,8 @@ inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTa
     }
     glActiveTexture(GL_TEXTURE0);
     glViewport(0, 0, target.width, target.height);
+    while (glGetError() != GL_NO_ERROR) // earlier calls' errors are not the draw's
+        continue;
     if (!platform::d3d::gl::ApplyFixedFunction(state, target))
         return false;
     GLuint array = 0, buffer = 0;
@@ -141,7 +144,7 @@ inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTa
     glBindVertexArray(0);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &array);
-    return true;
+    return glGetError() == GL_NO_ERROR;
 }
 
 } // namespace gl_test
