@@ -134,9 +134,9 @@ Image Start(PixelFormat format, uint32_t background, bool pattern) {
     Image image(kSize, kSize, format);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const uint32_t argb =
-                pattern ? background ^ static_cast<uint32_t>(x * 0x0F0B07 + y * 0x11030D00)
-                        : background;
+            const uint32_t argb = pattern ? background ^ (static_cast<uint32_t>(x) * 0x0F0B07u +
+                                                          static_cast<uint32_t>(y) * 0x11030D00u)
+                                          : background;
             image.Set(x, y,
                       PackPixel(format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                                 argb >> 24));
