@@ -1,7 +1,8 @@
-// The rasterizer's drawing calls on the GPU: triangles go into one vertex
-// buffer per draw and are drawn into the target's framebuffer with the
-// program and GL state of the fixed-function pipeline; clears fill the
-// mirrors; FinishDrawing reads back what the GPU drew.
+// The rasterizer's drawing calls on the GPU: the triangles of consecutive
+// draws with the same state and target are queued in one vertex buffer and
+// drawn at once into the target's framebuffer, with the program and GL state
+// of the fixed-function pipeline; clears fill the mirrors; FinishDrawing
+// reads back what the GPU drew.
 #include "platform/d3d/gl/renderer.h"
 
 #include "platform/d3d/gl/fixed_function.h"
@@ -14,6 +15,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <vector>
@@ -128,28 +130,50 @@ bool MakeVertexArray(RendererState &state) {
 
 // GL clips triangles at the edges of the viewport, and a clipped edge moves
 // by a rounding error: pixels on it would change sides. So triangles are
-// drawn into a viewport as large as the rasterizer's guard band, a square
-// around the target's origin, and their positions moved into it; GL clips
-// only what the rasterizer would clip too. Power-of-two sizes keep the
-// mapping from positions to pixels exact.
+// drawn into a viewport reaching as far around the target as the
+// rasterizer's guard band (where GL allows), their positions moved into it;
+// GL clips only what the rasterizer would clip too. A power-of-two size
+// keeps the mapping from positions to pixels exact.
 struct DrawSpace {
-    int half = 0; // the space spans -half .. half on both axes
+    int margin = 0; // positions move right and down by this much
+    int size = 0;   // the viewport's width and height, from -margin
 };
 
-DrawSpace SpaceOf() {
-    static const DrawSpace space = [] {
+// The viewport's size and how far before the framebuffer's origin it may
+// start.
+struct ViewportLimits {
+    int size = 0;
+    int reach = 0;
+};
+ViewportLimits Limits() {
+    static const ViewportLimits limits = [] {
         GLint largest[2] = {}, bounds[2] = {-32768, 32767};
         glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
         // OpenGL ES does not say how far a viewport may reach outside the
         // framebuffer; desktop GL does.
         if (epoxy_is_desktop_gl())
             glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
-        int half = static_cast<int>(raster::kGuardBand);
-        while (half > 1 && (2 * half > std::min(largest[0], largest[1]) || -half < bounds[0]))
-            half /= 2;
-        return DrawSpace{half};
+        int size = 2 * static_cast<int>(raster::kGuardBand);
+        while (size > 1 && size > std::min(largest[0], largest[1]))
+            size /= 2;
+        return ViewportLimits{size, -bounds[0]};
     }();
-    return space;
+    return limits;
+}
+
+DrawSpace SpaceFor(const raster::ColourView &target) {
+    const ViewportLimits limits = Limits();
+    const int extent = std::max(target.width, target.height);
+    const int margin =
+        std::min({static_cast<int>(raster::kGuardBand), limits.reach, limits.size - extent});
+    return DrawSpace{std::max(margin, 0), limits.size};
+}
+
+// A position on the rasterizer's grid of 1/256 pixel, rounded half away
+// from zero as it rounds: GL then sets up the same edges and interpolates
+// colours, texture coordinates and depth through the same corners.
+float SnapToSubPixel(float position) {
+    return static_cast<float>(std::round(static_cast<double>(position) * 256.0) / 256.0);
 }
 
 // Appends the corners of the triangles that draw, moved into the draw space: those
@@ -169,8 +193,8 @@ void AppendVertices(const raster::RasterState &state, const raster::TriangleVert
                 corner.diffuse = triangle.flat.diffuse;
                 corner.specular = triangle.flat.specular;
             }
-            corner.x += static_cast<float>(space.half);
-            corner.y += static_cast<float>(space.half);
+            corner.x = SnapToSubPixel(corner.x) + static_cast<float>(space.margin);
+            corner.y = SnapToSubPixel(corner.y) + static_cast<float>(space.margin);
             corner.rhw = std::max(corner.rhw, FLT_MIN);
             vertices->push_back(corner);
         }
@@ -228,16 +252,16 @@ void Submit(RendererState &renderer) {
         glBindTexture(GL_TEXTURE_2D, textures[i]);
     }
     // The program maps positions into the draw space's size; the viewport
-    // puts the space's corner at -half.
-    const DrawSpace space = SpaceOf();
+    // starts it the margin before the target's origin.
+    const DrawSpace space = SpaceFor(target.colour);
     DrawTarget drawTarget;
-    drawTarget.width = 2 * space.half;
-    drawTarget.height = 2 * space.half;
+    drawTarget.width = space.size;
+    drawTarget.height = space.size;
     drawTarget.format = target.colour.format;
     drawTarget.hasDepth = depthUsed;
     if (!ApplyFixedFunction(state, drawTarget))
         return;
-    glViewport(-space.half, -space.half, 2 * space.half, 2 * space.half);
+    glViewport(-space.margin, -space.margin, space.size, space.size);
     // A format without alpha keeps the opaque alpha it was given, so that
     // blending reads its alpha as 1.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, HasAlpha(target.colour.format) ? GL_TRUE : GL_FALSE);
@@ -272,7 +296,7 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
         Submit(renderer);
         pending.Begin(state, target);
     }
-    AppendVertices(pending.state, triangles, count, SpaceOf(), &pending.vertices);
+    AppendVertices(pending.state, triangles, count, SpaceFor(target.colour), &pending.vertices);
 }
 
 void QueueClear(const raster::RasterTarget &target, int left, int top, int right, int bottom,

@@ -195,6 +195,13 @@ TEST_P(Coverage, DrawingStaysInsideTheClipRectangle) {
               "........\n..#####.\n..#####.\n..#####.\n........\n........\n........\n........\n");
 }
 
+TEST_P(Coverage, WideTargetsAreDrawnToTheirLastColumn) {
+    Image image(3000, 1, PixelFormat::R5G6B5);
+    Quad(DefaultState(), TargetOf(image), 2989.5f, -1, 3010, 2);
+    for (int x = 2980; x < 3000; ++x)
+        EXPECT_EQ(image.At(x, 0) != 0, x >= 2990) << "x = " << x;
+}
+
 TEST_P(Coverage, InvalidVerticesDrawNothing) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();

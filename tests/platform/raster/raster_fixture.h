@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -90,10 +91,12 @@ inline ::testing::AssertionResult Matches(uint32_t actual, uint32_t expected, in
         const int shift = 16 - 8 * channel;
         const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
         const int allowed = floats ? std::max(tolerance, steps[channel]) : tolerance;
-        if (std::abs(a - e) > allowed)
-            return ::testing::AssertionFailure()
-                   << std::hex << "0x" << actual << " is not 0x" << expected << " (within "
-                   << std::dec << allowed << ")";
+        if (std::abs(a - e) > allowed) {
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not 0x" << expected << std::dec
+                 << " (within " << allowed << ")";
+            return ::testing::AssertionFailure() << text.str();
+        }
     }
     return ::testing::AssertionSuccess();
 }
