@@ -2,6 +2,7 @@
 // until ReleasePrograms.
 #pragma once
 
+#include "platform/d3d/gl/program_uniforms.h"
 #include "platform/d3d/gl/shader_source.h"
 
 #include <epoxy/gl.h>
@@ -26,6 +27,9 @@ struct FixedFunctionProgram {
     GLint destinationLevels = -1;
     GLint widen = -1;
     GLint blendModes = -1;
+    // What it last received.
+    bool uploaded = false;
+    UniformValues values;
 };
 
 // The texture unit of the destination's copy where the shader blends.
@@ -40,7 +44,7 @@ GLuint BuildProgram(const std::string &vertexSource, const std::string &fragment
 
 // The key's program, built on first use; null when it cannot be built (the
 // failure is logged once and remembered).
-const FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect);
+FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect);
 
 // Deletes every cached program (the context must be current).
 void ReleasePrograms();

@@ -98,17 +98,19 @@ struct Difference {
     uint32_t expected = 0, seen = 0;
 };
 
+// A pixel's channels r, g, b, a as stored (0 where the format has none).
 void Channels(PixelFormat format, uint32_t raw, int out[4]) {
-    if (format == PixelFormat::R5G6B5) {
-        out[0] = static_cast<int>(raw >> 11);
-        out[1] = static_cast<int>((raw >> 5) & 63);
-        out[2] = static_cast<int>(raw & 31);
-        out[3] = 0;
+    if (BytesPerPixel(format) == 2) {
+        const TexelLayout layout = LayoutOf(format);
+        const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
+        for (int c = 0; c < 4; ++c)
+            out[c] = static_cast<int>((raw >> channels[c].shift) & ((1u << channels[c].bits) - 1));
         return;
     }
     for (int c = 0; c < 4; ++c)
-        out[c] = static_cast<int>((raw >> (16 - 8 * c)) & 0xFF);
-    out[3] = format == PixelFormat::A8R8G8B8 ? static_cast<int>(raw >> 24) : 0;
+        out[c] = static_cast<int>((raw >> (c < 3 ? 16 - 8 * c : 24)) & 0xFF);
+    if (format == PixelFormat::X8R8G8B8)
+        out[3] = 0;
 }
 
 Difference Compare(const Image &expected, const Image &seen) {
@@ -132,9 +134,9 @@ Image Start(PixelFormat format, uint32_t background, bool pattern) {
     Image image(kSize, kSize, format);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const uint32_t argb =
-                pattern ? background ^ static_cast<uint32_t>(x * 0x0F0B07 + y * 0x11030D00)
-                        : background;
+            const uint32_t argb = pattern ? background ^ (static_cast<uint32_t>(x) * 0x0F0B07u +
+                                                          static_cast<uint32_t>(y) * 0x11030D00u)
+                                          : background;
             image.Set(x, y,
                       PackPixel(format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                                 argb >> 24));
@@ -308,20 +310,24 @@ TEST_F(FixedFunctionPixels, AlphaTestComparesTheRoundedAlphaWithTheReference) {
 
 TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     Rect flat;
-    flat.Diffuse(0xFF837E41);
+    flat.Diffuse(0x9F837E41);
     Rect gradient;
-    gradient.Corners(0xFF000000, 0xFFFF4000, 0xFFFFFFFF, 0xFF0040FF);
-    for (bool dither : {false, true}) {
-        for (const Rect *quad : {&flat, &gradient}) {
-            Case c;
-            c.name = std::string(dither ? "dithered " : "plain ") +
-                     (quad == &flat ? "constant colour" : "gradient");
-            c.format = PixelFormat::R5G6B5;
-            c.tolerance = quad == &flat ? 0 : 1;
-            RasterState state = Default(nullptr);
-            state.ditherEnable = dither;
-            c.draws.push_back({state, quad->Vertices()});
-            Check(c);
+    gradient.Corners(0x00000000, 0x80FF4000, 0xFFFFFFFF, 0x7F0040FF);
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5,
+                               PixelFormat::A4R4G4B4}) {
+        for (bool dither : {false, true}) {
+            for (const Rect *quad : {&flat, &gradient}) {
+                Case c;
+                c.name = "format " + std::to_string(static_cast<int>(format)) +
+                         (dither ? " dithered " : " plain ") +
+                         (quad == &flat ? "constant colour" : "gradient");
+                c.format = format;
+                c.tolerance = quad == &flat ? 0 : 1;
+                RasterState state = Default(nullptr);
+                state.ditherEnable = dither;
+                c.draws.push_back({state, quad->Vertices()});
+                Check(c);
+            }
         }
     }
 }
@@ -363,6 +369,8 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
     } targets[] = {
         {PixelFormat::R5G6B5, false, 0, &gradient, true},
         {PixelFormat::R5G6B5, true, 0, &gradient, true},
+        {PixelFormat::A1R5G5B5, true, 0, &gradient, true},
+        {PixelFormat::A4R4G4B4, false, 0, &gradient, true},
         {PixelFormat::A8R8G8B8, false, 1, &constant, true},
         {PixelFormat::X8R8G8B8, false, 1, &constant, true},
         {PixelFormat::A8R8G8B8, false, 1, &gradient, false},
