@@ -190,6 +190,24 @@ TEST_P(Depth, TheEightFunctionsAgainstAStoredHalf) {
     }
 }
 
+TEST_P(Depth, ClearsFillTheirRectangleAndWhatTheyAreAskedFor) {
+    Image image(4, 4, PixelFormat::X8R8G8B8);
+    image.Fill(0x808080);
+    raster_test::Depth depth(4, 4, 4, 0x00FFFFFF, 0xFF000000);
+    Clear(TargetOf(image, &depth), 0, 0, 4, 4, DepthClear(true, 1.0f, true, 0x11));
+    ClearRequest request = DepthClear(true, 0.25f);
+    request.colour = true;
+    request.argb = 0x00FF00;
+    Clear(TargetOf(image, &depth), 1, 1, 3, 3, request);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            EXPECT_EQ(image.At(x, y), inside ? 0x00FF00u : 0x808080u) << x << "," << y;
+            EXPECT_EQ(depth.Word(x, y), inside ? 0x11400000u : 0x11FFFFFFu) << x << "," << y;
+        }
+    }
+}
+
 TEST_P(Depth, ZOutsideZeroToOneIsClampedNotClipped) {
     struct Case {
         float z;
