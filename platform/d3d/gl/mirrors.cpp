@@ -258,6 +258,14 @@ void OutOfStepBeside(const Mirror &read) {
     }
 }
 
+// Memory GL can take: some, of a size GL's textures have.
+bool Drawable(const uint8_t *bits, int width, int height) {
+    if (bits != nullptr && width > 0 && height > 0)
+        return true;
+    LogGl("memory of %dx%d at %p has no GL mirror", width, height, static_cast<const void *>(bits));
+    return false;
+}
+
 } // namespace
 
 bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
@@ -271,6 +279,8 @@ bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
 }
 
 GLuint TextureMirror(const raster::ColourView &view) {
+    if (!Drawable(view.bits, view.width, view.height))
+        return 0;
     Mirror &mirror = FindColour(Role::Texture, view);
     return Update(mirror, false) ? mirror.texture : 0;
 }
@@ -279,6 +289,8 @@ GLuint TargetFramebuffer(const TargetUse &use) {
     GLuint colour = 0, depth = 0;
     GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
     if (use.colour) {
+        if (!Drawable(use.colour->bits, use.colour->width, use.colour->height))
+            return 0;
         Mirror &mirror = FindColour(Role::Target, *use.colour);
         if (TargetTransfer(use.colour->format).internalFormat == 0) {
             LogGl("a target of pixel format %d cannot be drawn into",
@@ -296,6 +308,8 @@ GLuint TargetFramebuffer(const TargetUse &use) {
                   use.depth->zMask, use.depth->stencilMask);
             return 0;
         }
+        if (!Drawable(use.depth->bits, use.depth->width, use.depth->height))
+            return 0;
         Mirror &mirror = FindDepth(*use.depth);
         if (!Update(mirror, use.depthOverwritten))
             return 0;

@@ -102,6 +102,22 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
         << platform::test::DebugOutput();
 }
 
+TEST_F(GlRenderer, MemoryWithoutPixelsIsLoggedAndNotTouched) {
+    Image image(2, 2, PixelFormat::X8R8G8B8);
+    ColourView missing = image.view;
+    missing.bits = nullptr;
+    platform::test::Reset(); // captures the debug output
+    Quad(DefaultState(&missing), TargetOf(image), 0, 0, 2, 2, 0xFF102030);
+    EXPECT_EQ(image.At(1, 1), 0x102030u) << "drawn as without a texture";
+    RasterTarget nowhere = TargetOf(image);
+    nowhere.colour.bits = nullptr;
+    Quad(DefaultState(), nowhere, 0, 0, 2, 2);
+    Clear(nowhere, 0, 0, 2, 2, ColourClear(0xFFFFFF));
+    EXPECT_NE(platform::test::DebugOutput().find("bobling GL: memory of 2x2 at "),
+              std::string::npos)
+        << platform::test::DebugOutput();
+}
+
 TEST_F(GlRenderer, ReleaseKeepsWhatWasDrawnAndDrawingGoesOnAfter) {
     Image image(2, 2, PixelFormat::X8R8G8B8);
     const Vertex a = V(0, 0, 0xFF102030), b = V(2, 0, 0xFF102030), c = V(0, 2, 0xFF102030),
