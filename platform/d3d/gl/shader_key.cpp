@@ -76,7 +76,8 @@ bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
     }
 }
 
-ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target) {
+ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target,
+                        bool framebufferFetch) {
     ShaderKey key;
     for (int s = 0; s < raster::kRasterStages; ++s) {
         const raster::StageState &stage = state.stages[s];
@@ -108,6 +109,7 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
     const bool sixteenBits = raster::BytesPerPixel(target.format) == 2;
     key.dither = state.ditherEnable && sixteenBits;
     key.shaderBlend = state.alphaBlendEnable && sixteenBits;
+    key.framebufferFetch = key.shaderBlend && framebufferFetch;
     key.glBlend = state.alphaBlendEnable && !sixteenBits;
     return key;
 }
@@ -120,6 +122,6 @@ bool operator==(const ShaderKey &a, const ShaderKey &b) {
     return std::memcmp(&a, &b, sizeof(ShaderKey)) == 0;
 }
 
-static_assert(sizeof(ShaderKey) == 6 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
+static_assert(sizeof(ShaderKey) == 7 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
 
 } // namespace platform::d3d::gl

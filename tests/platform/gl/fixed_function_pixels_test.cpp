@@ -6,6 +6,8 @@
 // bilinear filtering, interpolated gradients).
 #include "gl_draw_fixture.h"
 
+#include "platform/d3d/gl/program_cache.h"
+
 #include "platform/host/gl_context.h"
 #include "platform/testing/test_api.h"
 
@@ -160,7 +162,10 @@ protected:
         const char *failure = nullptr;
         ASSERT_TRUE(platform::host::MakeGlContextCurrent(nullptr, &failure)) << failure;
     }
-    void TearDown() override { platform::d3d::gl::ReleaseFixedFunction(); }
+    void TearDown() override {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(false);
+        platform::d3d::gl::ReleaseFixedFunction();
+    }
 
     // Draws the case both ways (depth buffers start at 1) and compares.
     void Check(const Case &c) {
@@ -333,7 +338,8 @@ TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
 }
 
 // Into 16-bit targets the shader blends, then rounds, dithers and truncates
-// as the rasterizer does: exact. GL's blender mixes 32-bit targets in its
+// as the rasterizer does: exact, whether it reads the framebuffer or a copy
+// of it. GL's blender mixes 32-bit targets in its
 // own 8-bit arithmetic: within a step of a constant colour, and of a
 // gradient with the factors the scene and the text draw with (other
 // factors of a gradient reach two steps on llvmpipe).
@@ -383,26 +389,57 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
     }
     for (const auto &pair : kSceneFactors)
         sceneFactors.push_back({pair[0], pair[1]});
-    for (const Target &target : targets) {
-        for (const auto &[source, destination] : target.allFactors ? everyFactor : sceneFactors) {
-            Case c;
-            c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
-                     " into format " + std::to_string(static_cast<int>(target.format)) +
-                     (target.dither ? " dithered" : "") +
-                     (target.quad == &gradient ? " from a gradient" : " from a constant");
-            c.format = target.format;
-            c.tolerance = target.tolerance;
-            c.background = 0x9060A0C0;
-            c.pattern = true;
-            RasterState state = Default(nullptr);
-            state.alphaBlendEnable = true;
-            state.ditherEnable = target.dither;
-            state.srcBlend = source;
-            state.destBlend = destination;
-            c.draws.push_back({state, target.quad->Vertices()});
-            Check(c);
+    for (bool forgoFetch : {false, true}) {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(forgoFetch);
+        for (const Target &target : targets) {
+            for (const auto &[source, destination] :
+                 target.allFactors ? everyFactor : sceneFactors) {
+                Case c;
+                c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
+                         " into format " + std::to_string(static_cast<int>(target.format)) +
+                         (target.dither ? " dithered" : "") +
+                         (target.quad == &gradient ? " from a gradient" : " from a constant") +
+                         (forgoFetch ? " from a copy" : "");
+                c.format = target.format;
+                c.tolerance = target.tolerance;
+                c.background = 0x9060A0C0;
+                c.pattern = true;
+                RasterState state = Default(nullptr);
+                state.alphaBlendEnable = true;
+                state.ditherEnable = target.dither;
+                state.srcBlend = source;
+                state.destBlend = destination;
+                c.draws.push_back({state, target.quad->Vertices()});
+                Check(c);
+            }
         }
     }
+}
+
+// Triangles of one draw that overlap blend over each other, in their order,
+// where the program reads the framebuffer itself.
+TEST_F(FixedFunctionPixels, OverlappingTrianglesOfOneDrawBlendInTurn) {
+    if (!platform::d3d::gl::ContextFetchesFramebuffer())
+        GTEST_SKIP() << "this GL blends from a copy made before the draw";
+    Rect first;
+    first.Diffuse(0x80FF2040);
+    Rect second;
+    second.left = second.top = 3.5f;
+    second.Diffuse(0x6020C0FF);
+    std::vector<Vertex> both = first.Vertices();
+    for (const Vertex &v : second.Vertices())
+        both.push_back(v);
+    Case c;
+    c.name = "two quads in one draw";
+    c.format = PixelFormat::R5G6B5;
+    c.background = 0xFF406080;
+    RasterState state = Default(nullptr);
+    state.alphaBlendEnable = true;
+    state.ditherEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    c.draws.push_back({state, both});
+    Check(c);
 }
 
 TEST_F(FixedFunctionPixels, DepthFunctionsAndWrites) {
