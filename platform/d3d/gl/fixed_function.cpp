@@ -13,6 +13,8 @@
 //   dithers and truncates after blending: the shader reads the framebuffer
 //   where GL lets it (EXT_shader_framebuffer_fetch), else a copy of the draw
 //   framebuffer's colour made here (texture unit 2 holds it afterwards);
+// - a 32-bit target blends in the program too where it can read the
+//   framebuffer, else in GL's blender (within a step);
 // - invalid vertices (not finite, rhw <= 0) never reach a draw.
 #include "platform/d3d/gl/fixed_function.h"
 

@@ -108,9 +108,11 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
     key.alphaFunc = alphaTests ? static_cast<uint8_t>(state.alphaFunc) : 0;
     const bool sixteenBits = raster::BytesPerPixel(target.format) == 2;
     key.dither = state.ditherEnable && sixteenBits;
-    key.shaderBlend = state.alphaBlendEnable && sixteenBits;
+    // 32-bit targets blend in the program only where it reads the
+    // framebuffer: a copy per draw costs more than GL's blender's step.
+    key.shaderBlend = state.alphaBlendEnable && (sixteenBits || framebufferFetch);
     key.framebufferFetch = key.shaderBlend && framebufferFetch;
-    key.glBlend = state.alphaBlendEnable && !sixteenBits;
+    key.glBlend = state.alphaBlendEnable && !key.shaderBlend;
     return key;
 }
 

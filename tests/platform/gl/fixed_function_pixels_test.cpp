@@ -337,12 +337,13 @@ TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     }
 }
 
-// Into 16-bit targets the shader blends, then rounds, dithers and truncates
-// as the rasterizer does: exact, whether it reads the framebuffer or a copy
-// of it. GL's blender mixes 32-bit targets in its
-// own 8-bit arithmetic: within a step of a constant colour, and of a
-// gradient with the factors the scene and the text draw with (other
-// factors of a gradient reach two steps on llvmpipe).
+// Where the program blends — into 16-bit targets always, into 32-bit ones
+// where it reads the framebuffer — it rounds, dithers and truncates after
+// the blend as the rasterizer does: exact, whether it reads the framebuffer
+// or a copy of it. GL's blender mixes 32-bit targets elsewhere, in its own
+// 8-bit arithmetic: within a step of a constant colour, and of a gradient
+// with the factors the scene and the text draw with (other factors of a
+// gradient reach two steps on llvmpipe).
 TEST_F(FixedFunctionPixels, BlendFactors) {
     constexpr DWORD kFactors[] = {
         D3DBLEND_ZERO,
@@ -372,11 +373,18 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
         int tolerance;
         const Rect *quad;
         bool allFactors;
-    } targets[] = {
+    };
+    const std::vector<Target> inProgram = {
         {PixelFormat::R5G6B5, false, 0, &gradient, true},
         {PixelFormat::R5G6B5, true, 0, &gradient, true},
         {PixelFormat::A1R5G5B5, true, 0, &gradient, true},
         {PixelFormat::A4R4G4B4, false, 0, &gradient, true},
+    };
+    const std::vector<Target> fetched = {
+        {PixelFormat::A8R8G8B8, false, 0, &gradient, true},
+        {PixelFormat::X8R8G8B8, false, 0, &gradient, true},
+    };
+    const std::vector<Target> byGl = {
         {PixelFormat::A8R8G8B8, false, 1, &constant, true},
         {PixelFormat::X8R8G8B8, false, 1, &constant, true},
         {PixelFormat::A8R8G8B8, false, 1, &gradient, false},
@@ -391,6 +399,10 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
         sceneFactors.push_back({pair[0], pair[1]});
     for (bool forgoFetch : {false, true}) {
         platform::d3d::gl::ForgoFramebufferFetchForTesting(forgoFetch);
+        std::vector<Target> targets = inProgram;
+        const bool fetches = platform::d3d::gl::ContextFetchesFramebuffer();
+        for (const Target &target : fetches ? fetched : byGl)
+            targets.push_back(target);
         for (const Target &target : targets) {
             for (const auto &[source, destination] :
                  target.allFactors ? everyFactor : sceneFactors) {
@@ -399,7 +411,7 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
                          " into format " + std::to_string(static_cast<int>(target.format)) +
                          (target.dither ? " dithered" : "") +
                          (target.quad == &gradient ? " from a gradient" : " from a constant") +
-                         (forgoFetch ? " from a copy" : "");
+                         (fetches ? " reading the framebuffer" : "");
                 c.format = target.format;
                 c.tolerance = target.tolerance;
                 c.background = 0x9060A0C0;
