@@ -246,6 +246,18 @@ void Delete(Mirror &mirror) {
     glDeleteTextures(1, &mirror.texture);
 }
 
+// After a read-back, the memory's mirrors in other roles (a texture drawn
+// into as a target) lack what was read: they take the memory again.
+void OutOfStepBeside(const Mirror &read) {
+    const uint8_t *bits = read.role == Role::Depth ? read.depth.bits : read.colour.bits;
+    for (auto &mirror : Table().mirrors) {
+        const uint8_t *memory =
+            mirror->role == Role::Depth ? mirror->depth.bits : mirror->colour.bits;
+        if (mirror.get() != &read && memory == bits)
+            mirror->inStep = false;
+    }
+}
+
 } // namespace
 
 bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
@@ -305,6 +317,7 @@ bool ReadBackDrawn() {
     for (auto &mirror : Table().mirrors) {
         if (mirror->gpuNewer) {
             ReadBack(*mirror);
+            OutOfStepBeside(*mirror);
             mirror->gpuNewer = false;
             any = true;
         }

@@ -34,6 +34,18 @@ TEST_F(GlRenderer, TrackedMemoryIsUploadedWhenItsVersionChanges) {
     EXPECT_EQ(Sampled(texture.view), 0x445566u);
 }
 
+TEST_F(GlRenderer, ATextureDrawnIntoShowsWhatWasDrawn) {
+    // The same memory as a target and as a texture has a mirror in each
+    // role; what the GPU drew reaches the texture's once it is read back.
+    Image texture(1, 1, PixelFormat::X8R8G8B8);
+    texture.Set(0, 0, 0x112233);
+    texture.view.contents = 1;
+    EXPECT_EQ(Sampled(texture.view), 0x112233u);
+    Quad(DefaultState(), TargetOf(texture), 0, 0, 1, 1, 0xFF445566);
+    EXPECT_EQ(texture.At(0, 0), 0x445566u);
+    EXPECT_EQ(Sampled(texture.view), 0x445566u);
+}
+
 TEST_F(GlRenderer, ForgottenMemoryMeetsNoOldMirror) {
     // New memory at the same place and of the same shape may start at the
     // same version as the memory freed before it.
