@@ -9,9 +9,12 @@
 // - a 16-bit target receives each channel already truncated to its bits
 //   (q / (2^bits - 1)), which a 565 or 1555 colour buffer stores exactly and
 //   an 8-bit one holds as q widened, so that truncating it again on the way
-//   back gives q; blending into it is done in the shader, from a copy of the
-//   draw framebuffer's colour made here (texture unit 2 holds the copy
-//   afterwards), so that it rounds, dithers and truncates after blending;
+//   back gives q; blending into it is done in the shader, so that it rounds,
+//   dithers and truncates after blending: the shader reads the framebuffer
+//   where GL lets it (EXT_shader_framebuffer_fetch), else a copy of the draw
+//   framebuffer's colour made here (texture unit 2 holds it afterwards);
+// - a 32-bit target blends in the program too where it can read the
+//   framebuffer, else in GL's blender (within a step);
 // - invalid vertices (not finite, rhw <= 0) never reach a draw.
 #include "platform/d3d/gl/fixed_function.h"
 
@@ -23,14 +26,15 @@
 namespace platform::d3d::gl {
 
 bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &target) {
-    const ShaderKey key = MakeShaderKey(state, target);
+    const ShaderKey key = MakeShaderKey(state, target, ContextFetchesFramebuffer());
     FixedFunctionProgram *program = ProgramFor(key, ContextDialect());
     if (program == nullptr)
         return false;
     glUseProgram(program->program);
     UploadUniforms(program, MakeUniformValues(state, target, key.shaderBlend));
     if (key.shaderBlend) {
-        CopyDestination(target, kDestinationUnit);
+        if (!key.framebufferFetch)
+            CopyDestination(target, kDestinationUnit);
         glDisable(GL_BLEND);
     } else {
         ApplyBlending(state, target);
@@ -41,8 +45,9 @@ bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &targ
     return true;
 }
 
-bool BlendsInProgram(const raster::RasterState &state, const DrawTarget &target) {
-    return MakeShaderKey(state, target).shaderBlend != 0;
+bool ReadsDestinationCopy(const raster::RasterState &state, const DrawTarget &target) {
+    const ShaderKey key = MakeShaderKey(state, target, ContextFetchesFramebuffer());
+    return key.shaderBlend && !key.framebufferFetch;
 }
 
 void ReleaseFixedFunction() {

@@ -34,13 +34,13 @@ struct DrawTarget {
 // False when the program cannot be built (its log has been written).
 bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &target);
 
-// Whether a draw with `state` into `target` blends in its program rather than
-// in GL's blender (blending into a 16-bit target, so that rounding,
-// dithering and truncation follow the blend as on the software device). Such
-// a draw reads the destination from a copy made by ApplyFixedFunction:
-// triangles of one draw that overlap blend over what was there before it,
-// not over each other, so draws with this state are best not joined.
-bool BlendsInProgram(const raster::RasterState &state, const DrawTarget &target);
+// Whether a draw with `state` into `target` reads the destination from a
+// copy made by ApplyFixedFunction: where it blends in its program (into a
+// 16-bit target, so that rounding, dithering and truncation follow the
+// blend as on the software device) and GL does not let the program read the
+// framebuffer. Its triangles that overlap blend over what was there before
+// the draw, not over each other: draws with this state are best not joined.
+bool ReadsDestinationCopy(const raster::RasterState &state, const DrawTarget &target);
 
 // Deletes the cached programs and samplers (before the context ends).
 void ReleaseFixedFunction();

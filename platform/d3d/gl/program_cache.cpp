@@ -86,6 +86,20 @@ GlslDialect ContextDialect() {
     return dialect;
 }
 
+namespace {
+bool g_forgoFramebufferFetch = false;
+} // namespace
+
+bool ContextFetchesFramebuffer() {
+    // Asked once, as the dialect.
+    static const bool fetches = epoxy_has_gl_extension("GL_EXT_shader_framebuffer_fetch");
+    return fetches && !g_forgoFramebufferFetch;
+}
+
+void ForgoFramebufferFetchForTesting(bool forgo) {
+    g_forgoFramebufferFetch = forgo;
+}
+
 GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource) {
     const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
     if (vertex == 0)

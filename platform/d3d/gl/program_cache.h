@@ -38,6 +38,12 @@ constexpr GLuint kDestinationUnit = 2;
 // The dialect of the current context: GLSL ES 3.00 on OpenGL ES, else 3.30.
 GlslDialect ContextDialect();
 
+// Whether programs of the current context read the framebuffer they draw
+// into (EXT_shader_framebuffer_fetch), unless tests forgo it to reach the
+// copy that stands in for it elsewhere.
+bool ContextFetchesFramebuffer();
+void ForgoFramebufferFetchForTesting(bool forgo);
+
 // Compiles and links the two shaders; 0 when that fails, with GL's log
 // written to the debugger output.
 GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource);

@@ -19,13 +19,14 @@ void TexelFloor(const raster::ColourView *texture, float out[4]) {
     out[3] = unknown || !alpha ? 255.0f : 0.0f;
 }
 
-// The bits a target keeps of r, g, b and a: 8 for 32-bit formats, 0 for a
-// channel a 16-bit format lacks.
+// The bits a target keeps of r, g, b and a (0 for a channel it lacks).
 void ChannelBits(raster::PixelFormat format, int bits[4]) {
     for (int c = 0; c < 4; ++c)
         bits[c] = 8;
-    if (raster::BytesPerPixel(format) != 2)
+    if (raster::BytesPerPixel(format) != 2) {
+        bits[3] = format == raster::PixelFormat::A8R8G8B8 ? 8 : 0;
         return;
+    }
     const raster::TexelLayout layout = raster::LayoutOf(format);
     const raster::ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
     for (int c = 0; c < 4; ++c)
@@ -54,8 +55,9 @@ void OutputValues(const raster::RasterState &state, const DrawTarget &target, bo
         values->levels[c] = passes ? 255.0f : static_cast<float>((1 << kept) - 1);
         const raster::Widening widening = raster::WideningOf(bits[c]);
         values->destinationLevels[c] = static_cast<float>((1 << bits[c]) - 1);
-        values->widen[c] =
-            static_cast<float>(widening.multiplier) / static_cast<float>(1 << widening.shift);
+        values->widen[c] = bits[c] == 8 ? 1.0f
+                                        : static_cast<float>(widening.multiplier) /
+                                              static_cast<float>(1 << widening.shift);
     }
     values->blendModes[0] = static_cast<GLint>(state.srcBlend);
     values->blendModes[1] = static_cast<GLint>(raster::DestinationBlend(state));

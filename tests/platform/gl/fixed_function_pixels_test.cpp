@@ -6,6 +6,8 @@
 // bilinear filtering, interpolated gradients).
 #include "gl_draw_fixture.h"
 
+#include "platform/d3d/gl/program_cache.h"
+
 #include "platform/host/gl_context.h"
 #include "platform/testing/test_api.h"
 
@@ -160,7 +162,10 @@ protected:
         const char *failure = nullptr;
         ASSERT_TRUE(platform::host::MakeGlContextCurrent(nullptr, &failure)) << failure;
     }
-    void TearDown() override { platform::d3d::gl::ReleaseFixedFunction(); }
+    void TearDown() override {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(false);
+        platform::d3d::gl::ReleaseFixedFunction();
+    }
 
     // Draws the case both ways (depth buffers start at 1) and compares.
     void Check(const Case &c) {
@@ -332,11 +337,13 @@ TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     }
 }
 
-// Into 16-bit targets the shader blends, then rounds, dithers and truncates
-// as the rasterizer does: exact. GL's blender mixes 32-bit targets in its
-// own 8-bit arithmetic: within a step of a constant colour, and of a
-// gradient with the factors the scene and the text draw with (other
-// factors of a gradient reach two steps on llvmpipe).
+// Where the program blends — into 16-bit targets always, into 32-bit ones
+// where it reads the framebuffer — it rounds, dithers and truncates after
+// the blend as the rasterizer does: exact, whether it reads the framebuffer
+// or a copy of it. GL's blender mixes 32-bit targets elsewhere, in its own
+// 8-bit arithmetic: within a step of a constant colour, and of a gradient
+// with the factors the scene and the text draw with (other factors of a
+// gradient reach two steps on llvmpipe).
 TEST_F(FixedFunctionPixels, BlendFactors) {
     constexpr DWORD kFactors[] = {
         D3DBLEND_ZERO,
@@ -366,11 +373,18 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
         int tolerance;
         const Rect *quad;
         bool allFactors;
-    } targets[] = {
+    };
+    const std::vector<Target> inProgram = {
         {PixelFormat::R5G6B5, false, 0, &gradient, true},
         {PixelFormat::R5G6B5, true, 0, &gradient, true},
         {PixelFormat::A1R5G5B5, true, 0, &gradient, true},
         {PixelFormat::A4R4G4B4, false, 0, &gradient, true},
+    };
+    const std::vector<Target> fetched = {
+        {PixelFormat::A8R8G8B8, false, 0, &gradient, true},
+        {PixelFormat::X8R8G8B8, false, 0, &gradient, true},
+    };
+    const std::vector<Target> byGl = {
         {PixelFormat::A8R8G8B8, false, 1, &constant, true},
         {PixelFormat::X8R8G8B8, false, 1, &constant, true},
         {PixelFormat::A8R8G8B8, false, 1, &gradient, false},
@@ -383,26 +397,61 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
     }
     for (const auto &pair : kSceneFactors)
         sceneFactors.push_back({pair[0], pair[1]});
-    for (const Target &target : targets) {
-        for (const auto &[source, destination] : target.allFactors ? everyFactor : sceneFactors) {
-            Case c;
-            c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
-                     " into format " + std::to_string(static_cast<int>(target.format)) +
-                     (target.dither ? " dithered" : "") +
-                     (target.quad == &gradient ? " from a gradient" : " from a constant");
-            c.format = target.format;
-            c.tolerance = target.tolerance;
-            c.background = 0x9060A0C0;
-            c.pattern = true;
-            RasterState state = Default(nullptr);
-            state.alphaBlendEnable = true;
-            state.ditherEnable = target.dither;
-            state.srcBlend = source;
-            state.destBlend = destination;
-            c.draws.push_back({state, target.quad->Vertices()});
-            Check(c);
+    for (bool forgoFetch : {false, true}) {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(forgoFetch);
+        std::vector<Target> targets = inProgram;
+        const bool fetches = platform::d3d::gl::ContextFetchesFramebuffer();
+        for (const Target &target : fetches ? fetched : byGl)
+            targets.push_back(target);
+        for (const Target &target : targets) {
+            for (const auto &[source, destination] :
+                 target.allFactors ? everyFactor : sceneFactors) {
+                Case c;
+                c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
+                         " into format " + std::to_string(static_cast<int>(target.format)) +
+                         (target.dither ? " dithered" : "") +
+                         (target.quad == &gradient ? " from a gradient" : " from a constant") +
+                         (fetches ? " reading the framebuffer" : "");
+                c.format = target.format;
+                c.tolerance = target.tolerance;
+                c.background = 0x9060A0C0;
+                c.pattern = true;
+                RasterState state = Default(nullptr);
+                state.alphaBlendEnable = true;
+                state.ditherEnable = target.dither;
+                state.srcBlend = source;
+                state.destBlend = destination;
+                c.draws.push_back({state, target.quad->Vertices()});
+                Check(c);
+            }
         }
     }
+}
+
+// Triangles of one draw that overlap blend over each other, in their order,
+// where the program reads the framebuffer itself.
+TEST_F(FixedFunctionPixels, OverlappingTrianglesOfOneDrawBlendInTurn) {
+    if (!platform::d3d::gl::ContextFetchesFramebuffer())
+        GTEST_SKIP() << "this GL blends from a copy made before the draw";
+    Rect first;
+    first.Diffuse(0x80FF2040);
+    Rect second;
+    second.left = second.top = 3.5f;
+    second.Diffuse(0x6020C0FF);
+    std::vector<Vertex> both = first.Vertices();
+    for (const Vertex &v : second.Vertices())
+        both.push_back(v);
+    Case c;
+    c.name = "two quads in one draw";
+    c.format = PixelFormat::R5G6B5;
+    c.background = 0xFF406080;
+    RasterState state = Default(nullptr);
+    state.alphaBlendEnable = true;
+    state.ditherEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    c.draws.push_back({state, both});
+    Check(c);
 }
 
 TEST_F(FixedFunctionPixels, DepthFunctionsAndWrites) {
