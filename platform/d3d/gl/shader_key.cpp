@@ -1,6 +1,7 @@
 #include "platform/d3d/gl/shader_key.h"
 
 #include "platform/d3d/raster/pixel_formats.h"
+#include "platform/d3d/raster/stages.h"
 
 #include <cstring>
 
@@ -8,10 +9,6 @@ namespace platform::d3d::gl {
 namespace {
 
 constexpr DWORD kArgumentBits = D3DTA_SELECTMASK | D3DTA_COMPLEMENT | D3DTA_ALPHAREPLICATE;
-
-bool ReadsTexture(DWORD arg) {
-    return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
-}
 
 // The operations the stages compute; any other selects its first argument.
 DWORD KnownOperation(DWORD op) {
@@ -61,21 +58,6 @@ void PartKey(DWORD op, DWORD arg1, DWORD arg2, bool keep, bool alpha, uint8_t *k
 
 } // namespace
 
-bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
-    switch (op) {
-    case D3DTOP_DISABLE:
-        return false;
-    case D3DTOP_SELECTARG1:
-        return ReadsTexture(arg1);
-    case D3DTOP_SELECTARG2:
-        return ReadsTexture(arg2);
-    case D3DTOP_BLENDTEXTUREALPHA:
-        return true;
-    default:
-        return ReadsTexture(arg1) || ReadsTexture(arg2);
-    }
-}
-
 ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target,
                         bool framebufferFetch) {
     ShaderKey key;
@@ -86,9 +68,9 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
         key.stageCount = static_cast<uint8_t>(s + 1);
         const bool textured = stage.texture != nullptr;
         const bool colourReads =
-            OperationReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2);
+            raster::OperationReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2);
         const bool alphaReads =
-            OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2);
+            raster::OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2);
         StageKey &part = key.stages[s];
         // Without a texture, a part that would read it passes its input on.
         PartKey(stage.colourOp, stage.colourArg1, stage.colourArg2, !textured && colourReads, false,

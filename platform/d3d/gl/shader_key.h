@@ -51,7 +51,4 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
 bool operator<(const ShaderKey &a, const ShaderKey &b);
 bool operator==(const ShaderKey &a, const ShaderKey &b);
 
-// Whether an operation with these arguments reads the stage's texture.
-bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2);
-
 } // namespace platform::d3d::gl

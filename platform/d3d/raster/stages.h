@@ -188,6 +188,9 @@ uint32_t DepthValue(const DepthView &depth, float z);
 // sampling: the texel of each pixel for one stage into tr/tg/tb/ta.
 void SampleTexture(const StageState &stage, bool minifying, Span *span);
 
+// Whether a stage operation with these arguments reads the stage's texture.
+bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2);
+
 // texture stages: combines diffuse, texels, specular and the factor into the
 // current colour (r/g/b/a), stage by stage.
 void CombineStages(const RasterState &state, bool minifying, Span *span);

@@ -27,21 +27,6 @@ bool ReadsTexture(DWORD arg) {
     return (arg & D3DTA_SELECTMASK) == D3DTA_TEXTURE;
 }
 
-bool OpReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
-    switch (op) {
-    case D3DTOP_DISABLE:
-        return false;
-    case D3DTOP_SELECTARG1:
-        return ReadsTexture(arg1);
-    case D3DTOP_SELECTARG2:
-        return ReadsTexture(arg2);
-    case D3DTOP_BLENDTEXTUREALPHA:
-        return true;
-    default:
-        return ReadsTexture(arg1) || ReadsTexture(arg2);
-    }
-}
-
 struct StageInputs {
     Colours diffuse, current, texel, specular, factor;
 };
@@ -170,15 +155,30 @@ bool CombineFast(const RasterState &state, bool minifying, Span *span) {
 
 } // namespace
 
+bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
+    switch (op) {
+    case D3DTOP_DISABLE:
+        return false;
+    case D3DTOP_SELECTARG1:
+        return ReadsTexture(arg1);
+    case D3DTOP_SELECTARG2:
+        return ReadsTexture(arg2);
+    case D3DTOP_BLENDTEXTUREALPHA:
+        return true;
+    default:
+        return ReadsTexture(arg1) || ReadsTexture(arg2);
+    }
+}
+
 bool PassesDiffuse(const RasterState &state) {
     const StageState &stage = state.stages[0];
     if (stage.colourOp == D3DTOP_DISABLE)
         return true;
     if (stage.texture || state.stages[1].colourOp != D3DTOP_DISABLE)
         return false;
-    return OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) &&
+    return OperationReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) &&
            (stage.alphaOp == D3DTOP_DISABLE ||
-            OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+            OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
 }
 
 void CombineStages(const RasterState &state, bool minifying, Span *span) {
@@ -214,14 +214,15 @@ void CombineStages(const RasterState &state, bool minifying, Span *span) {
         if (stage.colourOp == D3DTOP_DISABLE)
             break;
         const bool textured = stage.texture != nullptr;
-        if (textured && (OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) ||
-                         OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2)))
+        if (textured &&
+            (OperationReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2) ||
+             OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2)))
             SampleTexture(stage, minifying, span);
 
         Scratch scratch1, scratch2;
         alignas(32) float result[4][kSpanMax];
         const bool colourPasses =
-            !textured && OpReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2);
+            !textured && OperationReadsTexture(stage.colourOp, stage.colourArg1, stage.colourArg2);
         if (!colourPasses) {
             const float *x[3], *y[3];
             ColourArgument(stage.colourArg1, in, n, &scratch1, x);
@@ -231,7 +232,7 @@ void CombineStages(const RasterState &state, bool minifying, Span *span) {
         }
         const bool alphaPasses =
             stage.alphaOp == D3DTOP_DISABLE ||
-            (!textured && OpReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
+            (!textured && OperationReadsTexture(stage.alphaOp, stage.alphaArg1, stage.alphaArg2));
         if (!alphaPasses) {
             const float *x = AlphaArgument(stage.alphaArg1, in, n, &scratch1);
             const float *y = AlphaArgument(stage.alphaArg2, in, n, &scratch2);
