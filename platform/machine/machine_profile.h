@@ -20,6 +20,12 @@ struct DisplayModeProfile {
     DWORD bpp = 0;
 };
 
+// What draws a device's triangles.
+enum class DeviceRenderer {
+    Rasterizer, // the software rasterizer, on the processor
+    OpenGL,     // the host's OpenGL, on the GPU
+};
+
 // One Direct3D device of a driver.
 struct DeviceProfile {
     std::string name;        // "RGB Emulation"
@@ -27,6 +33,8 @@ struct DeviceProfile {
     GUID guid{};             // IID_IDirect3DRGBDevice, IID_IDirect3DHALDevice, ...
     bool hardware = false;
     bool transformAndLight = false;
+    DeviceRenderer renderer = DeviceRenderer::Rasterizer;
+    DWORD maxTextureSize = 0; // 0: the rasterizer's limit
     DWORD renderBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
     bool zBufferFormatsGiven = false;          // false: the stand-in's default list
     std::vector<DDPIXELFORMAT> zBufferFormats; // in enumeration order
