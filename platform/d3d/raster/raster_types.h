@@ -21,6 +21,7 @@ struct ColourView {
     int width = 0;
     int height = 0;
     PixelFormat format = PixelFormat::Unknown;
+    uint64_t contents = 0; // the memory's contents version (new after every processor write)
 };
 
 // Depth memory: 16- or 32-bit words; the depth value lives under zMask, an
@@ -33,6 +34,7 @@ struct DepthView {
     int bytesPerPixel = 0; // 2 or 4
     uint32_t zMask = 0;
     uint32_t stencilMask = 0;
+    uint64_t contents = 0; // the memory's contents version (new after every processor write)
 };
 
 // The vertex as the rasterizer receives it (the layout of D3DTLVERTEX).
