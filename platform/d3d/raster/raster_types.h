@@ -21,7 +21,10 @@ struct ColourView {
     int width = 0;
     int height = 0;
     PixelFormat format = PixelFormat::Unknown;
-    uint64_t contents = 0; // the memory's contents version (new after every processor write)
+    // A version of the memory's contents that grows with every write made
+    // outside the GL renderer; 0: not tracked (the GL renderer uploads such
+    // memory at its first use after each FinishDrawing).
+    uint64_t contents = 0;
 };
 
 // Depth memory: 16- or 32-bit words; the depth value lives under zMask, an
@@ -34,7 +37,7 @@ struct DepthView {
     int bytesPerPixel = 0; // 2 or 4
     uint32_t zMask = 0;
     uint32_t stencilMask = 0;
-    uint64_t contents = 0; // the memory's contents version (new after every processor write)
+    uint64_t contents = 0; // as ColourView::contents
 };
 
 // The vertex as the rasterizer receives it (the layout of D3DTLVERTEX).
