@@ -60,7 +60,7 @@ void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT
         ASSERT_NE(zBuffer_, nullptr);
         ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
     }
-    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &device_), D3D_OK);
+    ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
 }
 
 uint32_t Direct3DTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
@@ -85,6 +85,34 @@ D3DTLVERTEX Direct3DTest::Vertex(float x, float y, D3DCOLOR colour, float u, flo
     vertex.tu = u;
     vertex.tv = v;
     return vertex;
+}
+
+platform::DriverProfile DriverWithOpenGlHal() {
+    platform::DeviceProfile software;
+    software.name = "RGB Emulation";
+    software.description = "Microsoft Direct3D RGB Software Emulation";
+    software.guid = IID_IDirect3DRGBDevice;
+    platform::DeviceProfile hal;
+    hal.name = "Direct3D HAL";
+    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
+    hal.guid = IID_IDirect3DHALDevice;
+    hal.hardware = true;
+    hal.renderer = platform::DeviceRenderer::OpenGL;
+    platform::DriverProfile driver;
+    driver.devicesGiven = true;
+    driver.devices = {software, hal};
+    return driver;
+}
+
+void Direct3DDrawingTest::SetUp() {
+    Direct3DTest::SetUp();
+    UseMachine({DriverWithOpenGlHal()});
+    deviceGuid_ = GetParam() == platform::DeviceRenderer::OpenGL ? IID_IDirect3DHALDevice
+                                                                 : IID_IDirect3DRGBDevice;
+}
+
+std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info) {
+    return info.param == platform::DeviceRenderer::OpenGL ? "OpenGL" : "Rasterizer";
 }
 
 } // namespace d3d_test

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace d3d_test {
@@ -42,6 +43,20 @@ protected:
     IDirectDrawSurface7 *target_ = nullptr;
     IDirectDrawSurface7 *zBuffer_ = nullptr;
     IDirect3DDevice7 *device_ = nullptr;
+    GUID deviceGuid_ = IID_IDirect3DRGBDevice; // the device CreateDevice makes
 };
+
+// A driver whose devices are RGB Emulation (the rasterizer) and the HAL
+// device drawn by OpenGL.
+platform::DriverProfile DriverWithOpenGlHal();
+
+// Drawing tests run on each renderer: the device of the parameter's renderer
+// on a driver that offers both.
+class Direct3DDrawingTest : public Direct3DTest,
+                            public ::testing::WithParamInterface<platform::DeviceRenderer> {
+protected:
+    void SetUp() override;
+};
+std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info);
 
 } // namespace d3d_test
