@@ -1,0 +1,319 @@
+#include "platform/d3d/gl/mirrors.h"
+
+#include "platform/d3d/gl/gl_log.h"
+#include "platform/d3d/gl/pixel_transfer.h"
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace platform::d3d::gl {
+namespace {
+
+enum class Role { Texture, Target, Depth };
+
+struct Mirror {
+    Role role = Role::Texture;
+    raster::ColourView colour; // the memory, for Texture and Target
+    raster::DepthView depth;   // the memory, for Depth
+    GLuint texture = 0;
+    bool inStep = false;   // uploaded or read back, and untouched since
+    uint64_t contents = 0; // the memory's version when last in step
+    bool gpuNewer = false; // drawn into since the last read-back
+};
+
+struct Framebuffer {
+    GLuint colour = 0, depth = 0; // mirror textures (0: none attached)
+    GLuint framebuffer = 0;
+};
+
+struct MirrorTable {
+    std::vector<std::unique_ptr<Mirror>> mirrors;
+    std::vector<Framebuffer> framebuffers;
+    GLuint readFramebuffer = 0;
+    std::vector<uint8_t> scratch;
+};
+
+MirrorTable &Table() {
+    static MirrorTable table;
+    return table;
+}
+
+bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.format == b.format;
+}
+bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
+           a.stencilMask == b.stencilMask;
+}
+
+uint64_t ContentsOf(const Mirror &mirror) {
+    return mirror.role == Role::Depth ? mirror.depth.contents : mirror.colour.contents;
+}
+
+// Whether the memory holds what the mirror lacks: it was never uploaded,
+// or it was written since (tracked memory says so by its version; untracked
+// memory is taken as written after every read-back).
+bool MemoryNewer(const Mirror &mirror) {
+    const uint64_t contents = ContentsOf(mirror);
+    if (contents != 0 && contents != mirror.contents)
+        return true;
+    return !mirror.inStep && !mirror.gpuNewer;
+}
+
+GLuint NewTexture(GLsizei width, GLsizei height, GLenum internalFormat, GLenum format,
+                  GLenum type) {
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, format,
+                 type, nullptr);
+    if (!CheckGl("creating a mirror texture")) {
+        glDeleteTextures(1, &texture);
+        return 0;
+    }
+    return texture;
+}
+
+void Upload(Mirror &mirror, const void *rows, GLenum format, GLenum type) {
+    glBindTexture(GL_TEXTURE_2D, mirror.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    const bool depth = mirror.role == Role::Depth;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, depth ? mirror.depth.width : mirror.colour.width,
+                    depth ? mirror.depth.height : mirror.colour.height, format, type, rows);
+    CheckGl("uploading memory to its mirror");
+}
+
+ColourTransfer ColourTransferOf(const Mirror &mirror) {
+    return mirror.role == Role::Texture ? TextureTransfer() : TargetTransfer(mirror.colour.format);
+}
+
+// Brings the mirror in step with its memory (unless the caller overwrites
+// all of it), creating its texture first if need be. False when GL failed.
+bool Update(Mirror &mirror, bool overwritten) {
+    MirrorTable &table = Table();
+    const bool depth = mirror.role == Role::Depth;
+    const DepthTransfer depthTransfer = depth ? DepthTransferOf(mirror.depth) : DepthTransfer{};
+    const ColourTransfer colourTransfer = depth ? ColourTransfer{} : ColourTransferOf(mirror);
+    if (mirror.texture == 0) {
+        mirror.texture = depth ? NewTexture(mirror.depth.width, mirror.depth.height,
+                                            depthTransfer.internalFormat, depthTransfer.format,
+                                            depthTransfer.type)
+                               : NewTexture(mirror.colour.width, mirror.colour.height,
+                                            colourTransfer.internalFormat, colourTransfer.format,
+                                            colourTransfer.type);
+        if (mirror.texture == 0)
+            return false;
+    }
+    if (!overwritten && MemoryNewer(mirror)) {
+        if (depth) {
+            PackDepthForUpload(mirror.depth, depthTransfer, &table.scratch);
+            Upload(mirror, table.scratch.data(), depthTransfer.format, depthTransfer.type);
+        } else {
+            PackForUpload(mirror.colour, colourTransfer, &table.scratch);
+            Upload(mirror, table.scratch.data(), colourTransfer.format, colourTransfer.type);
+        }
+        mirror.gpuNewer = false;
+    }
+    mirror.inStep = true;
+    mirror.contents = ContentsOf(mirror);
+    return true;
+}
+
+Mirror &FindColour(Role role, const raster::ColourView &view) {
+    MirrorTable &table = Table();
+    for (auto &mirror : table.mirrors) {
+        if (mirror->role == role && SameShape(mirror->colour, view)) {
+            mirror->colour.contents = view.contents;
+            return *mirror;
+        }
+    }
+    auto mirror = std::make_unique<Mirror>();
+    mirror->role = role;
+    mirror->colour = view;
+    table.mirrors.push_back(std::move(mirror));
+    return *table.mirrors.back();
+}
+
+Mirror &FindDepth(const raster::DepthView &view) {
+    MirrorTable &table = Table();
+    for (auto &mirror : table.mirrors) {
+        if (mirror->role == Role::Depth && SameShape(mirror->depth, view)) {
+            mirror->depth.contents = view.contents;
+            return *mirror;
+        }
+    }
+    auto mirror = std::make_unique<Mirror>();
+    mirror->role = Role::Depth;
+    mirror->depth = view;
+    table.mirrors.push_back(std::move(mirror));
+    return *table.mirrors.back();
+}
+
+GLuint FramebufferOf(GLuint colour, GLuint depth, GLenum depthAttachment) {
+    MirrorTable &table = Table();
+    for (const Framebuffer &f : table.framebuffers) {
+        if (f.colour == colour && f.depth == depth)
+            return f.framebuffer;
+    }
+    Framebuffer f{colour, depth, 0};
+    glGenFramebuffers(1, &f.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.framebuffer);
+    if (colour != 0)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour, 0);
+    if (depth != 0)
+        glFramebufferTexture2D(GL_FRAMEBUFFER, depthAttachment, GL_TEXTURE_2D, depth, 0);
+    const GLenum drawBuffer = colour != 0 ? GL_COLOR_ATTACHMENT0 : GL_NONE;
+    glDrawBuffers(1, &drawBuffer);
+    glReadBuffer(drawBuffer);
+    const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
+    if (status != GL_FRAMEBUFFER_COMPLETE || !CheckGl("making a framebuffer")) {
+        LogGl("a framebuffer of the mirrors is incomplete (status 0x%04X)", status);
+        glDeleteFramebuffers(1, &f.framebuffer);
+        return 0;
+    }
+    table.framebuffers.push_back(f);
+    return f.framebuffer;
+}
+
+void ReadBack(Mirror &mirror) {
+    MirrorTable &table = Table();
+    if (table.readFramebuffer == 0)
+        glGenFramebuffers(1, &table.readFramebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, table.readFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    if (mirror.role == Role::Depth) {
+        const DepthTransfer transfer = DepthTransferOf(mirror.depth);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, transfer.attachment, GL_TEXTURE_2D,
+                               mirror.texture, 0);
+        glReadBuffer(GL_NONE);
+        table.scratch.resize(static_cast<size_t>(mirror.depth.width) * mirror.depth.height *
+                             transfer.bytesPerPixel);
+        glReadPixels(0, 0, mirror.depth.width, mirror.depth.height, transfer.format, transfer.type,
+                     table.scratch.data());
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, transfer.attachment, GL_TEXTURE_2D, 0, 0);
+        if (CheckGl("reading depth back from the GPU"))
+            StoreDepthReadBack(table.scratch, mirror.depth, transfer);
+    } else {
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               mirror.texture, 0);
+        glReadBuffer(GL_COLOR_ATTACHMENT0);
+        table.scratch.resize(static_cast<size_t>(mirror.colour.width) * mirror.colour.height * 4);
+        glReadPixels(0, 0, mirror.colour.width, mirror.colour.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                     table.scratch.data());
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        if (CheckGl("reading colour back from the GPU"))
+            StoreReadBack(table.scratch, mirror.colour);
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+}
+
+void DeleteFramebuffersOf(GLuint texture) {
+    auto &framebuffers = Table().framebuffers;
+    for (auto it = framebuffers.begin(); it != framebuffers.end();) {
+        if (it->colour == texture || it->depth == texture) {
+            glDeleteFramebuffers(1, &it->framebuffer);
+            it = framebuffers.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void Delete(Mirror &mirror) {
+    if (mirror.texture == 0)
+        return;
+    DeleteFramebuffersOf(mirror.texture);
+    glDeleteTextures(1, &mirror.texture);
+}
+
+} // namespace
+
+GLuint TextureMirror(const raster::ColourView &view) {
+    Mirror &mirror = FindColour(Role::Texture, view);
+    return Update(mirror, false) ? mirror.texture : 0;
+}
+
+GLuint TargetFramebuffer(const TargetUse &use) {
+    GLuint colour = 0, depth = 0;
+    GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
+    if (use.colour) {
+        Mirror &mirror = FindColour(Role::Target, *use.colour);
+        if (TargetTransfer(use.colour->format).internalFormat == 0) {
+            LogGl("a target of pixel format %d cannot be drawn into",
+                  static_cast<int>(use.colour->format));
+            return 0;
+        }
+        if (!Update(mirror, use.colourOverwritten))
+            return 0;
+        colour = mirror.texture;
+    }
+    if (use.depth) {
+        const DepthTransfer transfer = DepthTransferOf(*use.depth);
+        if (!transfer.valid) {
+            LogGl("a depth buffer with z mask 0x%08X and stencil mask 0x%08X has no GL form",
+                  use.depth->zMask, use.depth->stencilMask);
+            return 0;
+        }
+        Mirror &mirror = FindDepth(*use.depth);
+        if (!Update(mirror, use.depthOverwritten))
+            return 0;
+        depth = mirror.texture;
+        depthAttachment = transfer.attachment;
+    }
+    return FramebufferOf(colour, depth, depthAttachment);
+}
+
+void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth) {
+    if (colour)
+        FindColour(Role::Target, *colour).gpuNewer = true;
+    if (depth)
+        FindDepth(*depth).gpuNewer = true;
+}
+
+bool ReadBackDrawn() {
+    bool any = false;
+    for (auto &mirror : Table().mirrors) {
+        if (mirror->gpuNewer) {
+            ReadBack(*mirror);
+            mirror->gpuNewer = false;
+            any = true;
+        }
+        // Untracked memory may be written by anyone from now on.
+        if (ContentsOf(*mirror) == 0)
+            mirror->inStep = false;
+    }
+    return any;
+}
+
+void ForgetMirrorsOf(const uint8_t *bits) {
+    auto &mirrors = Table().mirrors;
+    for (auto it = mirrors.begin(); it != mirrors.end();) {
+        const uint8_t *memory = (*it)->role == Role::Depth ? (*it)->depth.bits : (*it)->colour.bits;
+        if (memory == bits) {
+            Delete(**it);
+            it = mirrors.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+void ReleaseMirrors() {
+    MirrorTable &table = Table();
+    for (auto &mirror : table.mirrors)
+        Delete(*mirror);
+    table.mirrors.clear();
+    table.framebuffers.clear();
+    if (table.readFramebuffer != 0)
+        glDeleteFramebuffers(1, &table.readFramebuffer);
+    table.readFramebuffer = 0;
+    table.scratch = {};
+}
+
+} // namespace platform::d3d::gl

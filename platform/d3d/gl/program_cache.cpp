@@ -1,0 +1,126 @@
+#include "platform/d3d/gl/program_cache.h"
+
+#include <windows.h>
+
+#include <map>
+#include <utility>
+
+namespace platform::d3d::gl {
+namespace {
+
+struct ProgramCache {
+    std::map<std::pair<ShaderKey, GlslDialect>, FixedFunctionProgram> programs;
+};
+
+ProgramCache &Cache() {
+    static ProgramCache cache;
+    return cache;
+}
+
+// GL's log of a shader or program, without its trailing line feeds.
+template <typename GetLength, typename GetLog>
+std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
+    GLint length = 0;
+    getLength(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
+    if (length > 0)
+        getLog(object, length, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
+    return log;
+}
+
+void LogFailure(const std::string &what, const std::string &log) {
+    const std::string line = "bobling: the hardware device's " + what + ": " +
+                             (log.empty() ? "GL gave no reason" : log) + "\n";
+    OutputDebugStringA(line.c_str());
+}
+
+GLuint CompileShader(GLenum type, const std::string &source) {
+    const GLuint shader = glCreateShader(type);
+    const char *text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (compiled == GL_TRUE)
+        return shader;
+    LogFailure(std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
+                   " shader did not compile",
+               InfoLog(shader, glGetShaderiv, glGetShaderInfoLog));
+    glDeleteShader(shader);
+    return 0;
+}
+
+FixedFunctionProgram Locate(GLuint program) {
+    FixedFunctionProgram located;
+    located.program = program;
+    located.targetSize = glGetUniformLocation(program, "u_targetSize");
+    located.textureFactor = glGetUniformLocation(program, "u_textureFactor");
+    located.texelFloor[0] = glGetUniformLocation(program, "u_texelFloor0");
+    located.texelFloor[1] = glGetUniformLocation(program, "u_texelFloor1");
+    located.alphaReference = glGetUniformLocation(program, "u_alphaReference");
+    located.ditherSteps = glGetUniformLocation(program, "u_ditherSteps");
+    located.steps = glGetUniformLocation(program, "u_steps");
+    located.levels = glGetUniformLocation(program, "u_levels");
+    // Stage i samples texture unit i.
+    glUseProgram(program);
+    glUniform1i(glGetUniformLocation(program, "u_texture0"), 0);
+    glUniform1i(glGetUniformLocation(program, "u_texture1"), 1);
+    return located;
+}
+
+} // namespace
+
+GlslDialect ContextDialect() {
+    return epoxy_is_desktop_gl() ? GlslDialect::Core330 : GlslDialect::Es300;
+}
+
+GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource) {
+    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
+    if (vertex == 0)
+        return 0;
+    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
+    if (fragment == 0) {
+        glDeleteShader(vertex);
+        return 0;
+    }
+    const GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
+    // The program keeps what it needs of its shaders.
+    glDeleteShader(vertex);
+    glDeleteShader(fragment);
+    GLint linked = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &linked);
+    if (linked == GL_TRUE)
+        return program;
+    LogFailure("shaders did not link", InfoLog(program, glGetProgramiv, glGetProgramInfoLog));
+    glDeleteProgram(program);
+    return 0;
+}
+
+const FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect) {
+    auto &programs = Cache().programs;
+    const auto found = programs.find({key, dialect});
+    if (found != programs.end())
+        return found->second.program != 0 ? &found->second : nullptr;
+    const GLuint program =
+        BuildProgram(VertexShaderSource(dialect), FragmentShaderSource(key, dialect));
+    // A failure is remembered as program 0, so that it is logged only once.
+    FixedFunctionProgram &entry = programs[{key, dialect}];
+    if (program != 0)
+        entry = Locate(program);
+    return program != 0 ? &entry : nullptr;
+}
+
+void ReleasePrograms() {
+    for (auto &entry : Cache().programs) {
+        if (entry.second.program != 0)
+            glDeleteProgram(entry.second.program);
+    }
+    Cache().programs.clear();
+}
+
+} // namespace platform::d3d::gl

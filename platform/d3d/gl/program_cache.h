@@ -1,0 +1,40 @@
+// The fixed-function programs: built once per shader key and dialect, kept
+// until ReleasePrograms.
+#pragma once
+
+#include "platform/d3d/gl/shader_source.h"
+
+#include <epoxy/gl.h>
+
+#include <string>
+
+namespace platform::d3d::gl {
+
+// A linked program and where its uniforms are (-1: the program does not
+// use it).
+struct FixedFunctionProgram {
+    GLuint program = 0;
+    GLint targetSize = -1;
+    GLint textureFactor = -1;
+    GLint texelFloor[raster::kRasterStages] = {-1, -1};
+    GLint alphaReference = -1;
+    GLint ditherSteps = -1;
+    GLint steps = -1;
+    GLint levels = -1;
+};
+
+// The dialect of the current context: GLSL ES 3.00 on OpenGL ES, else 3.30.
+GlslDialect ContextDialect();
+
+// Compiles and links the two shaders; 0 when that fails, with GL's log
+// written to the debugger output.
+GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource);
+
+// The key's program, built on first use; null when it cannot be built (the
+// failure is logged once and remembered).
+const FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect);
+
+// Deletes every cached program (the context must be current).
+void ReleasePrograms();
+
+} // namespace platform::d3d::gl
