@@ -1,5 +1,6 @@
 #include "platform/d3d/device_backend.h"
 
+#include "platform/d3d/gl/renderer.h"
 #include "platform/ddraw/surface_access.h"
 
 namespace platform::d3d {
@@ -17,10 +18,17 @@ const DeviceBackend kRasterizer = {
     raster::FinishDrawing,    StartRasterScene,      true,
 };
 
+// A GL scene is read back into the target's memory at once: the flip or blit
+// that follows shows that memory.
+const DeviceBackend kOpenGL = {
+    gl::ReserveTriangles, gl::DrawTriangles, gl::QueueClear,
+    gl::FinishDrawing,    gl::FinishDrawing, false,
+};
+
 } // namespace
 
-const DeviceBackend &BackendFor(DeviceRenderer) {
-    return kRasterizer;
+const DeviceBackend &BackendFor(DeviceRenderer renderer) {
+    return renderer == DeviceRenderer::OpenGL ? kOpenGL : kRasterizer;
 }
 
 } // namespace platform::d3d
