@@ -87,26 +87,9 @@ D3DTLVERTEX Direct3DTest::Vertex(float x, float y, D3DCOLOR colour, float u, flo
     return vertex;
 }
 
-platform::DriverProfile DriverWithOpenGlHal() {
-    platform::DeviceProfile software;
-    software.name = "RGB Emulation";
-    software.description = "Microsoft Direct3D RGB Software Emulation";
-    software.guid = IID_IDirect3DRGBDevice;
-    platform::DeviceProfile hal;
-    hal.name = "Direct3D HAL";
-    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
-    hal.guid = IID_IDirect3DHALDevice;
-    hal.hardware = true;
-    hal.renderer = platform::DeviceRenderer::OpenGL;
-    platform::DriverProfile driver;
-    driver.devicesGiven = true;
-    driver.devices = {software, hal};
-    return driver;
-}
-
 void Direct3DDrawingTest::SetUp() {
     Direct3DTest::SetUp();
-    UseMachine({DriverWithOpenGlHal()});
+    UseMachine({test_support::DriverWithOpenGlHal()});
     deviceGuid_ = GetParam() == platform::DeviceRenderer::OpenGL ? IID_IDirect3DHALDevice
                                                                  : IID_IDirect3DRGBDevice;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/testing/test_api.h"
 #include "tests/support/pixel_formats.h"
+#include "tests/support/software_device.h"
 
 #include <d3d.h>
 #include <gtest/gtest.h>
@@ -45,10 +46,6 @@ protected:
     IDirect3DDevice7 *device_ = nullptr;
     GUID deviceGuid_ = IID_IDirect3DRGBDevice; // the device CreateDevice makes
 };
-
-// A driver whose devices are RGB Emulation (the rasterizer) and the HAL
-// device drawn by OpenGL.
-platform::DriverProfile DriverWithOpenGlHal();
 
 // Drawing tests run on each renderer: the device of the parameter's renderer
 // on a driver that offers both.
