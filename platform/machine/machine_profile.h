@@ -91,6 +91,9 @@ struct MachineProfile {
     std::string servicePackText;
     // CreateWindowExA fails (as on a machine out of window resources).
     bool windowCreationFails = false;
+    // A program run on the profile reads this fixed time (milliseconds) from
+    // every clock, so that two runs draw the same frames; 0 = the real clock.
+    DWORD fixedClockMilliseconds = 0;
     // Registry: key path (case-insensitive, below HKEY_LOCAL_MACHINE) -> values.
     std::map<std::string, std::map<std::string, RegistryValue>> registry;
     // DirectDraw drivers; empty = driver 0 plus one per further host monitor.

@@ -263,6 +263,7 @@ void from_json(const nlohmann::json &json, MachineProfile &profile) {
     Member(json, "windowsPlatform", profile.windowsPlatform);
     Member(json, "servicePackText", profile.servicePackText);
     Member(json, "windowCreationFails", profile.windowCreationFails);
+    Member(json, "fixedClockMilliseconds", profile.fixedClockMilliseconds);
     if (auto registry = json.find("registry"); registry != json.end())
         ConvertRegistry(*registry, profile.registry);
     Member(json, "drivers", profile.drivers);

@@ -35,6 +35,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
         "windowsMajor": 4, "windowsMinor": 0, "windowsPlatform": 1,
         "servicePackText": "Service Pack 3",
         "windowCreationFails": true,
+        "fixedClockMilliseconds": 5000,
         "registry": {
             "System\\CurrentControlSet\\Control\\Windows": {
                 "CSDVersion": {"type": 4, "data": 768},
@@ -71,6 +72,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
     EXPECT_EQ(profile.windowsBuild, 19045u); // absent: the default
     EXPECT_EQ(profile.servicePackText, "Service Pack 3");
     EXPECT_TRUE(profile.windowCreationFails);
+    EXPECT_EQ(profile.fixedClockMilliseconds, 5000u);
 
     const auto &values = profile.registry.at("System\\CurrentControlSet\\Control\\Windows");
     EXPECT_EQ(values.at("CSDVersion").data, (std::vector<BYTE>{0x00, 0x03, 0x00, 0x00}));
