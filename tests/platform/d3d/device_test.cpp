@@ -2,6 +2,7 @@
 // clearing, texture handling, bad input and injected failures.
 #include "d3d_fixture.h"
 #include "platform/d3d/raster/workers.h"
+#include "platform/ddraw/notifications.h"
 #include "platform/ddraw/surface_access.h"
 
 #include <cstring>
@@ -371,6 +372,63 @@ TEST_P(Direct3DDrawing, ScenesDrawOverWhatTheProcessorWroteBetweenThem) {
     EXPECT_EQ(PixelAt(target_, 9, 9) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
     EXPECT_EQ(PixelAt(target_, 30, 30) & 0xFFFFFF, 0xFFFF00u);
+}
+
+// Full screen: a scene, the focus lost and the chain restored. The restored
+// memory holds the pattern of lost memory, and the next scene draws over it.
+TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Direct3DDrawingTestClass";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "Direct3DDrawingTestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  320, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7 *front = nullptr;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &target_), DD_OK);
+    zBuffer_ =
+        CreateSurface(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY, DepthFormat(16, 0xFFFF));
+    ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
+    ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
+    const auto scene = [&](D3DCOLOR colour) {
+        D3DTLVERTEX v[4] = {Vertex(0, 0, colour), Vertex(640, 0, colour), Vertex(0, 480, colour),
+                            Vertex(640, 480, colour)};
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+    };
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    scene(0xFFFF0000);
+    EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFF0000u);
+
+    platform::ddraw::OnWindowDeactivated(window);
+    EXPECT_EQ(target_->IsLost(), DDERR_SURFACELOST);
+    platform::ddraw::OnWindowActivated(window);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    ASSERT_EQ(zBuffer_->Restore(), DD_OK);
+    // Green added over magenta and black squares, not over the red from before.
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
+    scene(0xFF00FF00);
+    EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(target_, 8, 0) & 0xFFFFFF, 0x00FF00u);
+
+    ReleaseAll(); // the device and the back buffer before the chain
+    EXPECT_EQ(front->Release(), 0u);
+    DestroyWindow(window);
 }
 
 // The software device writes the memory itself: each draw, clear and Load
