@@ -94,6 +94,20 @@ void Direct3DDrawingTest::SetUp() {
                                                                  : IID_IDirect3DRGBDevice;
 }
 
+void Direct3DDrawingTest::QuadScene(D3DCOLOR colour, float width, float height) {
+    D3DTLVERTEX v[4] = {Vertex(0, 0, colour), Vertex(width, 0, colour), Vertex(0, height, colour),
+                        Vertex(width, height, colour)};
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
+void Direct3DDrawingTest::BlendByAdding() {
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+}
+
 std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info) {
     return info.param == platform::DeviceRenderer::OpenGL ? "OpenGL" : "Rasterizer";
 }

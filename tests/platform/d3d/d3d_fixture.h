@@ -53,6 +53,10 @@ class Direct3DDrawingTest : public Direct3DTest,
                             public ::testing::WithParamInterface<platform::DeviceRenderer> {
 protected:
     void SetUp() override;
+    // A scene of one quad of that colour from (0, 0) to (width, height).
+    void QuadScene(D3DCOLOR colour, float width, float height);
+    // Blending that adds the drawn colour to the target's (ONE, ONE).
+    void BlendByAdding();
 };
 std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info);
 

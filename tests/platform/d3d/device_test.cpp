@@ -336,13 +336,6 @@ TEST_P(Direct3DDrawing, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
 TEST_P(Direct3DDrawing, ScenesDrawOverWhatTheProcessorWroteBetweenThem) {
     const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
     CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), &z);
-    const auto scene = [&](D3DCOLOR colour) {
-        D3DTLVERTEX v[4] = {Vertex(0, 0, colour), Vertex(32, 0, colour), Vertex(0, 32, colour),
-                            Vertex(32, 32, colour)};
-        ASSERT_EQ(device_->BeginScene(), D3D_OK);
-        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
-        ASSERT_EQ(device_->EndScene(), D3D_OK);
-    };
     const auto writePixel = [](IDirectDrawSurface7 *surface, int x, int y, uint32_t value,
                                size_t bytes) {
         DDSURFACEDESC2 desc{};
@@ -353,7 +346,7 @@ TEST_P(Direct3DDrawing, ScenesDrawOverWhatTheProcessorWroteBetweenThem) {
         ASSERT_EQ(surface->Unlock(nullptr), D3D_OK);
     };
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
-    scene(0xFFFF0000);
+    QuadScene(0xFFFF0000, 32, 32);
     EXPECT_EQ(PixelAt(target_, 3, 3) & 0xFFFFFF, 0xFF0000u);
 
     // Added over the red, the blue pixel the processor wrote and the colour
@@ -364,10 +357,8 @@ TEST_P(Direct3DDrawing, ScenesDrawOverWhatTheProcessorWroteBetweenThem) {
     RECT square{8, 8, 12, 12};
     ASSERT_EQ(target_->Blt(&square, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
     writePixel(zBuffer_, 20, 20, 0, 2);
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE), D3D_OK);
-    scene(0xFF00FF00);
+    BlendByAdding();
+    QuadScene(0xFF00FF00, 32, 32);
     EXPECT_EQ(PixelAt(target_, 3, 3) & 0xFFFFFF, 0x00FFFFu);
     EXPECT_EQ(PixelAt(target_, 9, 9) & 0xFFFFFF, 0x00FF00u);
     EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
@@ -401,15 +392,8 @@ TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
         CreateSurface(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY, DepthFormat(16, 0xFFFF));
     ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
     ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
-    const auto scene = [&](D3DCOLOR colour) {
-        D3DTLVERTEX v[4] = {Vertex(0, 0, colour), Vertex(640, 0, colour), Vertex(0, 480, colour),
-                            Vertex(640, 480, colour)};
-        ASSERT_EQ(device_->BeginScene(), D3D_OK);
-        EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
-        ASSERT_EQ(device_->EndScene(), D3D_OK);
-    };
     ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
-    scene(0xFFFF0000);
+    QuadScene(0xFFFF0000, 640, 480);
     EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFF0000u);
 
     platform::ddraw::OnWindowDeactivated(window);
@@ -418,11 +402,9 @@ TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
     ASSERT_EQ(front->Restore(), DD_OK);
     ASSERT_EQ(zBuffer_->Restore(), DD_OK);
     // Green added over magenta and black squares, not over the red from before.
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);
-    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+    BlendByAdding();
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
-    scene(0xFF00FF00);
+    QuadScene(0xFF00FF00, 640, 480);
     EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
     EXPECT_EQ(PixelAt(target_, 8, 0) & 0xFFFFFF, 0x00FF00u);
 
