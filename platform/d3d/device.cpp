@@ -2,6 +2,7 @@
 
 #include "platform/d3d/device_list.h"
 #include "platform/d3d/formats.h"
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/primitives.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/vertex_buffer.h"
@@ -20,6 +21,9 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
         return DDERR_INVALIDPARAMS;
     if (ddraw::KnownFormatOf(memory.format) == raster::PixelFormat::Unknown)
         return DDERR_INVALIDPIXELFORMAT;
+    // A device drawn by OpenGL (a profile may ask for one) needs the host's.
+    if (profile.renderer == DeviceRenderer::OpenGL && !gl::ProbeRenderer().available)
+        return DDERR_NODIRECTDRAWHW;
     IDirectDrawSurface7 *zBuffer = ddraw::GetAttachedZBuffer(target);
     ddraw::SurfaceMemory zMemory;
     raster::DepthView depth;

@@ -151,6 +151,20 @@ TEST(Program, HardwareDevicesOnRequestDrawLikeTheSoftwareDevice) {
     EXPECT_GE(test_support::Psnr(frames[1], frames[0]), 40.0);
 }
 
+// A device drawn by OpenGL on a machine without OpenGL (no EGL vendor for the
+// offscreen driver) cannot be made: the program says so and ends.
+TEST(Program, AnOpenGlDeviceWithoutOpenGlIsNotCreated) {
+    ProgramRun run = RunProgram("opengl_hal_only.json", "-AUTOKILL_TIME=3",
+                                "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.log.find("Kalvex *ERROR* : CreateDevice() failed (D3D Device to Back buffer).\n"),
+              std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("Unable to create D3D device 3\nExiting program"), std::string::npos)
+        << run.log;
+    EXPECT_TRUE(EndsWith(run.log, "Kalvex : End of program\n")) << run.log;
+}
+
 // A window asked larger than the 1280 x 1024 desktop is cut to it and shown
 // on it: every frame is presented.
 TEST(Program, WindowLargerThanTheDesktopRendersEveryFrame) {
