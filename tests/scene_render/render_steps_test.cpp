@@ -3,8 +3,8 @@
 // and the committed pictures, which are the software device's.
 //
 // After an understood change of the scene, the text tool or the rasterizer the
-// pictures are written again by
-//   BOBLING_UPDATE_REFERENCES=1 scene_render_tests \
+// pictures are written again by the one command
+//   BOBLING_UPDATE_REFERENCES=1 scene_render_tests
 //       --gtest_filter='*SceneSteps.*Reference*/Rasterizer'
 // Each step's frame is also written to the test's working directory
 // (scene_step<N>.bmp, and opengl_scene_step<N>.bmp from the HAL device) for
