@@ -2,6 +2,7 @@
 
 #include "platform/d3d/gl/gl_log.h"
 #include "platform/d3d/gl/pixel_transfer.h"
+#include "platform/d3d/raster/pixel_formats.h"
 
 #include <algorithm>
 #include <memory>
@@ -32,21 +33,12 @@ struct MirrorTable {
     std::vector<Framebuffer> framebuffers;
     GLuint readFramebuffer = 0;
     std::vector<uint8_t> scratch;
+    bool depthReadBackLogged = false;
 };
 
 MirrorTable &Table() {
     static MirrorTable table;
     return table;
-}
-
-bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.format == b.format;
-}
-bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
-    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
-           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
-           a.stencilMask == b.stencilMask;
 }
 
 uint64_t ContentsOf(const Mirror &mirror) {
@@ -181,13 +173,39 @@ GLuint FramebufferOf(GLuint colour, GLuint depth, GLenum depthAttachment) {
     return f.framebuffer;
 }
 
+// Reads the bound read framebuffer's colour into the view's memory: on
+// desktop GL in the memory's own layout, straight into it; otherwise as
+// 8-bit RGBA, converted.
+void ReadColour(const raster::ColourView &view) {
+    const int bytes = raster::BytesPerPixel(view.format);
+    const NativeRead native = NativeReadOf(view.format);
+    if (epoxy_is_desktop_gl() && native.format != 0 && view.pitch % bytes == 0) {
+        glPixelStorei(GL_PACK_ROW_LENGTH, view.pitch / bytes);
+        glReadPixels(0, 0, view.width, view.height, native.format, native.type, view.bits);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        if (CheckGl("reading colour back from the GPU") && native.unusedBits != 0)
+            ClearUnusedBits(view, native.unusedBits);
+        return;
+    }
+    std::vector<uint8_t> &rgba = Table().scratch;
+    rgba.resize(static_cast<size_t>(view.width) * view.height * 4);
+    glReadPixels(0, 0, view.width, view.height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    if (CheckGl("reading colour back from the GPU"))
+        StoreReadBack(rgba, view);
+}
+
 void ReadBack(Mirror &mirror) {
     MirrorTable &table = Table();
     if (table.readFramebuffer == 0)
         glGenFramebuffers(1, &table.readFramebuffer);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, table.readFramebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    if (mirror.role == Role::Depth) {
+    if (mirror.role == Role::Depth && !epoxy_is_desktop_gl()) {
+        // OpenGL ES reads no depth: the memory keeps what it had.
+        if (!table.depthReadBackLogged)
+            LogGl("OpenGL ES cannot read depth back: depth buffers keep what the processor wrote");
+        table.depthReadBackLogged = true;
+    } else if (mirror.role == Role::Depth) {
         const DepthTransfer transfer = DepthTransferOf(mirror.depth);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, transfer.attachment, GL_TEXTURE_2D,
                                mirror.texture, 0);
@@ -203,12 +221,8 @@ void ReadBack(Mirror &mirror) {
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                mirror.texture, 0);
         glReadBuffer(GL_COLOR_ATTACHMENT0);
-        table.scratch.resize(static_cast<size_t>(mirror.colour.width) * mirror.colour.height * 4);
-        glReadPixels(0, 0, mirror.colour.width, mirror.colour.height, GL_RGBA, GL_UNSIGNED_BYTE,
-                     table.scratch.data());
+        ReadColour(mirror.colour);
         glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-        if (CheckGl("reading colour back from the GPU"))
-            StoreReadBack(table.scratch, mirror.colour);
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
@@ -233,6 +247,16 @@ void Delete(Mirror &mirror) {
 }
 
 } // namespace
+
+bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.format == b.format;
+}
+bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
+    return a.bits == b.bits && a.pitch == b.pitch && a.width == b.width && a.height == b.height &&
+           a.bytesPerPixel == b.bytesPerPixel && a.zMask == b.zMask &&
+           a.stencilMask == b.stencilMask;
+}
 
 GLuint TextureMirror(const raster::ColourView &view) {
     Mirror &mirror = FindColour(Role::Texture, view);
@@ -304,14 +328,16 @@ void ForgetMirrorsOf(const uint8_t *bits) {
     }
 }
 
-void ReleaseMirrors() {
+void ReleaseMirrors(bool deleteObjects) {
     MirrorTable &table = Table();
-    for (auto &mirror : table.mirrors)
-        Delete(*mirror);
+    if (deleteObjects) {
+        for (auto &mirror : table.mirrors)
+            Delete(*mirror);
+        if (table.readFramebuffer != 0)
+            glDeleteFramebuffers(1, &table.readFramebuffer);
+    }
     table.mirrors.clear();
     table.framebuffers.clear();
-    if (table.readFramebuffer != 0)
-        glDeleteFramebuffers(1, &table.readFramebuffer);
     table.readFramebuffer = 0;
     table.scratch = {};
 }

@@ -12,6 +12,11 @@
 
 namespace platform::d3d::gl {
 
+// Whether two views are the same memory in the same shape (a mirror serves
+// both), whatever their versions.
+bool SameShape(const raster::ColourView &a, const raster::ColourView &b);
+bool SameShape(const raster::DepthView &a, const raster::DepthView &b);
+
 // The texture of a texture's memory, up to date; 0 when GL failed (logged).
 GLuint TextureMirror(const raster::ColourView &view);
 
@@ -34,7 +39,8 @@ void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth)
 bool ReadBackDrawn();
 // Deletes the mirrors of the memory at `bits` (and their framebuffers).
 void ForgetMirrorsOf(const uint8_t *bits);
-// Deletes every mirror and framebuffer.
-void ReleaseMirrors();
+// Forgets every mirror and framebuffer, deleting their GL objects when
+// `deleteObjects` (the context is current; otherwise it is gone with them).
+void ReleaseMirrors(bool deleteObjects);
 
 } // namespace platform::d3d::gl

@@ -1,17 +1,10 @@
 #include "platform/d3d/gl/pipeline_state.h"
 
+#include "platform/d3d/gl/pixel_transfer.h"
 #include "platform/d3d/raster/stages.h"
-
-#include <map>
-#include <tuple>
 
 namespace platform::d3d::gl {
 namespace {
-
-bool HasAlpha(raster::PixelFormat format) {
-    return format == raster::PixelFormat::A8R8G8B8 || format == raster::PixelFormat::A1R5G5B5 ||
-           format == raster::PixelFormat::A4R4G4B4;
-}
 
 // A blend factor for the colour or the alpha channel. Where the target has
 // no alpha the destination alpha is 1.
@@ -68,38 +61,10 @@ GLenum CompareFunction(DWORD func) {
     }
 }
 
-GLint Wrapping(DWORD mode) {
-    switch (mode) {
-    case D3DTADDRESS_MIRROR:
-        return GL_MIRRORED_REPEAT;
-    case D3DTADDRESS_CLAMP:
-    case D3DTADDRESS_BORDER: // the stages clamp for the border too
-        return GL_CLAMP_TO_EDGE;
-    default:
-        return GL_REPEAT;
-    }
-}
-
-// A sampler by its GL settings: wrap s, wrap t, min filter, mag filter.
-using SamplerKey = std::tuple<GLint, GLint, GLint, GLint>;
-
-std::map<SamplerKey, GLuint> &Samplers() {
-    static std::map<SamplerKey, GLuint> samplers;
-    return samplers;
-}
-
-GLuint SamplerFor(const raster::StageState &stage) {
-    const SamplerKey key{Wrapping(stage.addressU), Wrapping(stage.addressV),
-                         stage.minFilter != D3DTFN_POINT ? GL_LINEAR : GL_NEAREST,
-                         stage.magFilter != D3DTFG_POINT ? GL_LINEAR : GL_NEAREST};
-    GLuint &sampler = Samplers()[key];
-    if (sampler == 0) {
-        glGenSamplers(1, &sampler);
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, std::get<0>(key));
-        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, std::get<1>(key));
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, std::get<2>(key));
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, std::get<3>(key));
-    }
+// The programs fetch texels one by one and filter and address them
+// themselves; the sampler only keeps a texture without mipmaps complete.
+GLuint &FetchSampler() {
+    static GLuint sampler = 0;
     return sampler;
 }
 
@@ -148,17 +113,23 @@ void ApplyCulling(const raster::RasterState &state) {
 }
 
 void ApplySamplers(const raster::RasterState &state) {
+    GLuint &sampler = FetchSampler();
+    if (sampler == 0) {
+        glGenSamplers(1, &sampler);
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
     for (int s = 0; s < raster::kRasterStages; ++s) {
-        const raster::StageState &stage = state.stages[s];
-        if (stage.texture != nullptr)
-            glBindSampler(static_cast<GLuint>(s), SamplerFor(stage));
+        if (state.stages[s].texture != nullptr)
+            glBindSampler(static_cast<GLuint>(s), sampler);
     }
 }
 
 void ReleaseSamplers() {
-    for (auto &entry : Samplers())
-        glDeleteSamplers(1, &entry.second);
-    Samplers().clear();
+    GLuint &sampler = FetchSampler();
+    if (sampler != 0)
+        glDeleteSamplers(1, &sampler);
+    sampler = 0;
 }
 
 } // namespace platform::d3d::gl

@@ -18,8 +18,8 @@ void ApplyDepth(const raster::RasterState &state, const DrawTarget &target);
 // row, so GL's window coordinates are the device's).
 void ApplyCulling(const raster::RasterState &state);
 
-// A sampler on unit i for each stage i with a texture: its filters and
-// addressing per axis.
+// A sampler on unit i for each stage i with a texture that keeps it
+// complete: the programs filter and address texels themselves.
 void ApplySamplers(const raster::RasterState &state);
 
 // Deletes the sampler objects (the context must be current).

@@ -124,6 +124,41 @@ void StoreReadBack(const std::vector<uint8_t> &rgba, const raster::ColourView &v
     }
 }
 
+NativeRead NativeReadOf(PixelFormat format) {
+    switch (format) {
+    case PixelFormat::R5G6B5:
+        return {GL_RGB, GL_UNSIGNED_SHORT_5_6_5, 0};
+    case PixelFormat::X1R5G5B5:
+        return {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0x8000};
+    case PixelFormat::A1R5G5B5:
+        return {GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV, 0};
+    case PixelFormat::A4R4G4B4:
+        return {GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV, 0};
+    case PixelFormat::X8R8G8B8:
+        return {GL_BGRA, GL_UNSIGNED_BYTE, 0xFF000000u};
+    case PixelFormat::A8R8G8B8:
+        return {GL_BGRA, GL_UNSIGNED_BYTE, 0};
+    case PixelFormat::Unknown:
+        break;
+    }
+    return {};
+}
+
+void ClearUnusedBits(const raster::ColourView &view, uint32_t bits) {
+    for (int y = 0; y < view.height; ++y) {
+        uint8_t *row = view.bits + static_cast<ptrdiff_t>(y) * view.pitch;
+        if (raster::BytesPerPixel(view.format) == 4) {
+            auto *pixels = reinterpret_cast<uint32_t *>(row);
+            for (int x = 0; x < view.width; ++x)
+                pixels[x] &= ~bits;
+        } else {
+            auto *pixels = reinterpret_cast<uint16_t *>(row);
+            for (int x = 0; x < view.width; ++x)
+                pixels[x] = static_cast<uint16_t>(pixels[x] & ~bits);
+        }
+    }
+}
+
 DepthTransfer DepthTransferOf(const raster::DepthView &view) {
     DepthTransfer transfer;
     switch (BitCount(view.zMask)) {
@@ -150,7 +185,9 @@ DepthTransfer DepthTransferOf(const raster::DepthView &view) {
     default:
         break;
     }
-    if (BitCount(view.stencilMask) > 8)
+    // Only the 24-bit form keeps a stencil beside its depth.
+    if (view.stencilMask != 0 &&
+        (transfer.format != GL_DEPTH_STENCIL || BitCount(view.stencilMask) > 8))
         transfer.valid = false;
     return transfer;
 }

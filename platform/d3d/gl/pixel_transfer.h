@@ -32,11 +32,23 @@ bool HasAlpha(raster::PixelFormat format);
 void PackForUpload(const raster::ColourView &view, const ColourTransfer &transfer,
                    std::vector<uint8_t> *rows);
 // Stores 8-bit RGBA pixels read from the GPU (tightly packed, top row first)
-// into the view's memory in its format.
+// into the view's memory in its format. Every GL reads this form.
 void StoreReadBack(const std::vector<uint8_t> &rgba, const raster::ColourView &view);
 
+// Desktop GL also reads a target in its own layout, straight into its
+// memory; the bits a format without alpha leaves 0 (the top byte of
+// X8R8G8B8, the top bit of X1R5G5B5) are cleared after.
+struct NativeRead {
+    GLenum format = 0;
+    GLenum type = 0;
+    uint32_t unusedBits = 0;
+};
+NativeRead NativeReadOf(raster::PixelFormat format);
+void ClearUnusedBits(const raster::ColourView &view, uint32_t bits);
+
 // The GL side of a depth memory, chosen by the width of its z mask: 16 bits,
-// 24 bits with an 8-bit stencil, 32-bit float.
+// 24 bits with up to 8 bits of stencil, 32-bit float; not valid for other
+// masks (a stencil beside a 16- or 32-bit z, for one).
 struct DepthTransfer {
     GLenum internalFormat = 0;
     GLenum format = 0; // GL_DEPTH_COMPONENT or GL_DEPTH_STENCIL

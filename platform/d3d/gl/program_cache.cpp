@@ -1,6 +1,6 @@
 #include "platform/d3d/gl/program_cache.h"
 
-#include <windows.h>
+#include "platform/d3d/gl/gl_log.h"
 
 #include <map>
 #include <utility>
@@ -30,10 +30,8 @@ std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
     return log;
 }
 
-void LogFailure(const std::string &what, const std::string &log) {
-    const std::string line = "bobling: the hardware device's " + what + ": " +
-                             (log.empty() ? "GL gave no reason" : log) + "\n";
-    OutputDebugStringA(line.c_str());
+void LogFailure(const char *what, const std::string &log) {
+    LogGl("the fixed-function %s: %s", what, log.empty() ? "GL gave no reason" : log.c_str());
 }
 
 GLuint CompileShader(GLenum type, const std::string &source) {
@@ -45,8 +43,8 @@ GLuint CompileShader(GLenum type, const std::string &source) {
     glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
     if (compiled == GL_TRUE)
         return shader;
-    LogFailure(std::string(type == GL_VERTEX_SHADER ? "vertex" : "fragment") +
-                   " shader did not compile",
+    LogFailure(type == GL_VERTEX_SHADER ? "vertex shader did not compile"
+                                        : "fragment shader did not compile",
                InfoLog(shader, glGetShaderiv, glGetShaderInfoLog));
     glDeleteShader(shader);
     return 0;
@@ -59,14 +57,22 @@ FixedFunctionProgram Locate(GLuint program) {
     located.textureFactor = glGetUniformLocation(program, "u_textureFactor");
     located.texelFloor[0] = glGetUniformLocation(program, "u_texelFloor0");
     located.texelFloor[1] = glGetUniformLocation(program, "u_texelFloor1");
+    located.addressing[0] = glGetUniformLocation(program, "u_addressing0");
+    located.addressing[1] = glGetUniformLocation(program, "u_addressing1");
+    located.footprintSize = glGetUniformLocation(program, "u_footprintSize");
     located.alphaReference = glGetUniformLocation(program, "u_alphaReference");
     located.ditherSteps = glGetUniformLocation(program, "u_ditherSteps");
     located.steps = glGetUniformLocation(program, "u_steps");
     located.levels = glGetUniformLocation(program, "u_levels");
+    located.destinationLevels = glGetUniformLocation(program, "u_destinationLevels");
+    located.widen = glGetUniformLocation(program, "u_widen");
+    located.blendModes = glGetUniformLocation(program, "u_blendModes");
     // Stage i samples texture unit i.
     glUseProgram(program);
     glUniform1i(glGetUniformLocation(program, "u_texture0"), 0);
     glUniform1i(glGetUniformLocation(program, "u_texture1"), 1);
+    glUniform1i(glGetUniformLocation(program, "u_destination"),
+                static_cast<GLint>(kDestinationUnit));
     return located;
 }
 

@@ -17,11 +17,19 @@ struct FixedFunctionProgram {
     GLint targetSize = -1;
     GLint textureFactor = -1;
     GLint texelFloor[raster::kRasterStages] = {-1, -1};
+    GLint addressing[raster::kRasterStages] = {-1, -1};
+    GLint footprintSize = -1;
     GLint alphaReference = -1;
     GLint ditherSteps = -1;
     GLint steps = -1;
     GLint levels = -1;
+    GLint destinationLevels = -1;
+    GLint widen = -1;
+    GLint blendModes = -1;
 };
+
+// The texture unit of the destination's copy where the shader blends.
+constexpr GLuint kDestinationUnit = 2;
 
 // The dialect of the current context: GLSL ES 3.00 on OpenGL ES, else 3.30.
 GlslDialect ContextDialect();

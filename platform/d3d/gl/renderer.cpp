@@ -1,7 +1,8 @@
-// The rasterizer's drawing calls on the GPU: triangles go into one vertex
-// buffer per draw and are drawn into the target's framebuffer with the
-// program and GL state of the fixed-function pipeline; clears fill the
-// mirrors; FinishDrawing reads back what the GPU drew.
+// The rasterizer's drawing calls on the GPU: the triangles of consecutive
+// draws with the same state and target are queued in one vertex buffer and
+// drawn at once into the target's framebuffer, with the program and GL state
+// of the fixed-function pipeline; clears fill the mirrors; FinishDrawing
+// reads back what the GPU drew.
 #include "platform/d3d/gl/renderer.h"
 
 #include "platform/d3d/gl/fixed_function.h"
@@ -14,17 +15,73 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 namespace platform::d3d::gl {
 namespace {
 
+// Whether two views show the same memory at the same version.
+template <typename View> bool SameContents(const View &a, const View &b) {
+    return SameShape(a, b) && a.contents == b.contents;
+}
+
+// Triangles of consecutive draws with the same state into the same target,
+// waiting to be drawn at once. The state's texture views are copies of their
+// own, the caller's may not outlive the call.
+struct PendingDraw {
+    bool active = false;
+    raster::RasterState state;
+    raster::ColourView textures[raster::kRasterStages];
+    raster::RasterTarget target;
+    std::vector<raster::Vertex> vertices;
+
+    void Begin(const raster::RasterState &drawState, const raster::RasterTarget &drawTarget) {
+        active = true;
+        state = drawState;
+        for (int i = 0; i < raster::kRasterStages; ++i) {
+            if (drawState.stages[i].texture) {
+                textures[i] = *drawState.stages[i].texture;
+                state.stages[i].texture = &textures[i];
+            }
+        }
+        target = drawTarget;
+        vertices.clear();
+    }
+
+    // Whether a draw can join: its state compares bytewise equal but for
+    // the texture pointers, whose views must be the same memory at the same
+    // version (a difference in padding only costs a separate draw). Blending
+    // into a 16-bit target reads a copy of the target taken before the GL
+    // draw, so such draws stay apart: each blends over the one before.
+    bool Continues(const raster::RasterState &drawState,
+                   const raster::RasterTarget &drawTarget) const {
+        const bool blendsOverCopy =
+            drawState.alphaBlendEnable && raster::BytesPerPixel(drawTarget.colour.format) == 2;
+        if (!active || blendsOverCopy || !SameContents(target.colour, drawTarget.colour) ||
+            !SameContents(target.depth, drawTarget.depth) ||
+            target.clipLeft != drawTarget.clipLeft || target.clipTop != drawTarget.clipTop ||
+            target.clipRight != drawTarget.clipRight || target.clipBottom != drawTarget.clipBottom)
+            return false;
+        raster::RasterState mine = state, theirs = drawState;
+        for (int i = 0; i < raster::kRasterStages; ++i) {
+            const raster::ColourView *texture = drawState.stages[i].texture;
+            if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
+                (texture && !SameContents(*texture, textures[i])))
+                return false;
+            mine.stages[i].texture = theirs.stages[i].texture = nullptr;
+        }
+        return std::memcmp(&mine, &theirs, sizeof(mine)) == 0;
+    }
+};
+
 struct RendererState {
     bool contextFailureLogged = false;
     GLuint vertexArray = 0;
     GLuint vertexBuffer = 0;
-    std::vector<raster::Vertex> vertices;
+    PendingDraw pending;
     std::vector<raster::TriangleVertices> reserved;
 };
 
@@ -71,12 +128,60 @@ bool MakeVertexArray(RendererState &state) {
     return CheckGl("making the vertex array");
 }
 
-// The corners of the triangles that draw: those with valid corners, flat
-// ones with their flat vertex's colours in every corner. A denormal rhw
-// becomes the smallest normal one, whose reciprocal is still finite.
-void FillVertices(const raster::RasterState &state, const raster::TriangleVertices *triangles,
-                  size_t count, std::vector<raster::Vertex> *vertices) {
-    vertices->clear();
+// GL clips triangles at the edges of the viewport, and a clipped edge moves
+// by a rounding error: pixels on it would change sides. So triangles are
+// drawn into a viewport reaching as far around the target as the
+// rasterizer's guard band (where GL allows), their positions moved into it;
+// GL clips only what the rasterizer would clip too. A power-of-two size
+// keeps the mapping from positions to pixels exact.
+struct DrawSpace {
+    int margin = 0; // positions move right and down by this much
+    int size = 0;   // the viewport's width and height, from -margin
+};
+
+// The viewport's size and how far before the framebuffer's origin it may
+// start.
+struct ViewportLimits {
+    int size = 0;
+    int reach = 0;
+};
+ViewportLimits Limits() {
+    static const ViewportLimits limits = [] {
+        GLint largest[2] = {}, bounds[2] = {-32768, 32767};
+        glGetIntegerv(GL_MAX_VIEWPORT_DIMS, largest);
+        // OpenGL ES does not say how far a viewport may reach outside the
+        // framebuffer; desktop GL does.
+        if (epoxy_is_desktop_gl())
+            glGetIntegerv(GL_VIEWPORT_BOUNDS_RANGE, bounds);
+        int size = 2 * static_cast<int>(raster::kGuardBand);
+        while (size > 1 && size > std::min(largest[0], largest[1]))
+            size /= 2;
+        return ViewportLimits{size, -bounds[0]};
+    }();
+    return limits;
+}
+
+DrawSpace SpaceFor(const raster::ColourView &target) {
+    const ViewportLimits limits = Limits();
+    const int extent = std::max(target.width, target.height);
+    const int margin =
+        std::min({static_cast<int>(raster::kGuardBand), limits.reach, limits.size - extent});
+    return DrawSpace{std::max(margin, 0), limits.size};
+}
+
+// A position on the rasterizer's grid of 1/256 pixel, rounded half away
+// from zero as it rounds: GL then sets up the same edges and interpolates
+// colours, texture coordinates and depth through the same corners.
+float SnapToSubPixel(float position) {
+    return static_cast<float>(std::round(static_cast<double>(position) * 256.0) / 256.0);
+}
+
+// Appends the corners of the triangles that draw, moved into the draw space: those
+// with valid corners, flat ones with their flat vertex's colours in every
+// corner. A denormal rhw becomes the smallest normal one, whose reciprocal
+// is still finite.
+void AppendVertices(const raster::RasterState &state, const raster::TriangleVertices *triangles,
+                    size_t count, const DrawSpace &space, std::vector<raster::Vertex> *vertices) {
     const bool flat = state.shadeMode == D3DSHADE_FLAT;
     for (size_t t = 0; t < count; ++t) {
         const raster::TriangleVertices &triangle = triangles[t];
@@ -88,6 +193,8 @@ void FillVertices(const raster::RasterState &state, const raster::TriangleVertic
                 corner.diffuse = triangle.flat.diffuse;
                 corner.specular = triangle.flat.specular;
             }
+            corner.x = SnapToSubPixel(corner.x) + static_cast<float>(space.margin);
+            corner.y = SnapToSubPixel(corner.y) + static_cast<float>(space.margin);
             corner.rhw = std::max(corner.rhw, FLT_MIN);
             vertices->push_back(corner);
         }
@@ -113,26 +220,19 @@ void BindForDrawing(GLuint framebuffer, int width, int height, int left, int top
     glScissor(left, top, right - left, bottom - top);
 }
 
-} // namespace
-
-raster::TriangleVertices *ReserveTriangles(size_t count) {
-    std::vector<raster::TriangleVertices> &reserved = State().reserved;
-    if (reserved.size() < count)
-        reserved.resize(count);
-    return reserved.data();
-}
-
-void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget &target,
-                   const raster::TriangleVertices *triangles, size_t count) {
-    RendererState &renderer = State();
+// Draws the pending triangles, if any, and empties the queue.
+void Submit(RendererState &renderer) {
+    PendingDraw &pending = renderer.pending;
+    const bool any = pending.active && !pending.vertices.empty();
+    pending.active = false;
+    if (!any || !MakeVertexArray(renderer))
+        return;
+    const raster::RasterState &state = pending.state;
+    const raster::RasterTarget &target = pending.target;
     int left = target.clipLeft, top = target.clipTop, right = target.clipRight,
         bottom = target.clipBottom;
-    if (count == 0 || !ClipRectangle(target.colour, &left, &top, &right, &bottom))
+    if (!ClipRectangle(target.colour, &left, &top, &right, &bottom))
         return;
-    FillVertices(state, triangles, count, &renderer.vertices);
-    if (renderer.vertices.empty() || !BeginGl() || !MakeVertexArray(renderer))
-        return;
-
     GLuint textures[raster::kRasterStages] = {};
     for (int i = 0; i < raster::kRasterStages; ++i) {
         if (state.stages[i].texture)
@@ -151,13 +251,17 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
         glActiveTexture(GL_TEXTURE0 + i);
         glBindTexture(GL_TEXTURE_2D, textures[i]);
     }
+    // The program maps positions into the draw space's size; the viewport
+    // starts it the margin before the target's origin.
+    const DrawSpace space = SpaceFor(target.colour);
     DrawTarget drawTarget;
-    drawTarget.width = target.colour.width;
-    drawTarget.height = target.colour.height;
+    drawTarget.width = space.size;
+    drawTarget.height = space.size;
     drawTarget.format = target.colour.format;
     drawTarget.hasDepth = depthUsed;
     if (!ApplyFixedFunction(state, drawTarget))
         return;
+    glViewport(-space.margin, -space.margin, space.size, space.size);
     // A format without alpha keeps the opaque alpha it was given, so that
     // blending reads its alpha as 1.
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, HasAlpha(target.colour.format) ? GL_TRUE : GL_FALSE);
@@ -165,12 +269,34 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
     glBindVertexArray(renderer.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, renderer.vertexBuffer);
     glBufferData(GL_ARRAY_BUFFER,
-                 static_cast<GLsizeiptr>(renderer.vertices.size() * sizeof(raster::Vertex)),
-                 renderer.vertices.data(), GL_STREAM_DRAW);
-    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(renderer.vertices.size()));
+                 static_cast<GLsizeiptr>(pending.vertices.size() * sizeof(raster::Vertex)),
+                 pending.vertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(pending.vertices.size()));
     if (!CheckGl("drawing triangles"))
         return;
     MarkDrawn(&target.colour, depthUsed && state.zWriteEnable ? &target.depth : nullptr);
+}
+
+} // namespace
+
+raster::TriangleVertices *ReserveTriangles(size_t count) {
+    std::vector<raster::TriangleVertices> &reserved = State().reserved;
+    if (reserved.size() < count)
+        reserved.resize(count);
+    return reserved.data();
+}
+
+void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget &target,
+                   const raster::TriangleVertices *triangles, size_t count) {
+    RendererState &renderer = State();
+    if (count == 0 || !BeginGl())
+        return;
+    PendingDraw &pending = renderer.pending;
+    if (!pending.Continues(state, target)) {
+        Submit(renderer);
+        pending.Begin(state, target);
+    }
+    AppendVertices(pending.state, triangles, count, SpaceFor(target.colour), &pending.vertices);
 }
 
 void QueueClear(const raster::RasterTarget &target, int left, int top, int right, int bottom,
@@ -182,6 +308,7 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
     const bool clearsStencil = depth.bits != nullptr && request.stencil && depth.stencilMask != 0;
     if ((!request.colour && !clearsDepth && !clearsStencil) || !BeginGl())
         return;
+    Submit(State());
     const bool whole =
         left == 0 && top == 0 && right == target.colour.width && bottom == target.colour.height;
     TargetUse use;
@@ -228,27 +355,35 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
 void FinishDrawing() {
     if (!host::GlContextExists() || !BeginGl())
         return;
+    Submit(State());
     ReadBackDrawn();
 }
 
 void ForgetMemory(const uint8_t *bits) {
     if (bits == nullptr || !host::GlContextExists() || !BeginGl())
         return;
+    Submit(State());
     ForgetMirrorsOf(bits);
 }
 
 void ReleaseAll() {
     RendererState &state = State();
-    if (host::GlContextExists() && BeginGl()) {
-        ReleaseMirrors();
+    const bool context = host::GlContextExists() && BeginGl();
+    if (context) {
+        // What was drawn reaches its memory before the mirrors go.
+        Submit(state);
+        ReadBackDrawn();
         ReleaseFixedFunction();
         if (state.vertexArray != 0) {
             glDeleteVertexArrays(1, &state.vertexArray);
             glDeleteBuffers(1, &state.vertexBuffer);
         }
     }
+    // Without a context its objects are gone already: only their names go.
+    ReleaseMirrors(context);
     state.vertexArray = 0;
     state.vertexBuffer = 0;
+    state.pending.active = false;
 }
 
 } // namespace platform::d3d::gl

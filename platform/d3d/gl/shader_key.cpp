@@ -105,7 +105,10 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
     const bool alphaTests =
         state.alphaTestEnable && state.alphaFunc >= D3DCMP_NEVER && state.alphaFunc < D3DCMP_ALWAYS;
     key.alphaFunc = alphaTests ? static_cast<uint8_t>(state.alphaFunc) : 0;
-    key.dither = state.ditherEnable && raster::BytesPerPixel(target.format) == 2;
+    const bool sixteenBits = raster::BytesPerPixel(target.format) == 2;
+    key.dither = state.ditherEnable && sixteenBits;
+    key.shaderBlend = state.alphaBlendEnable && sixteenBits;
+    key.glBlend = state.alphaBlendEnable && !sixteenBits;
     return key;
 }
 
@@ -117,6 +120,6 @@ bool operator==(const ShaderKey &a, const ShaderKey &b) {
     return std::memcmp(&a, &b, sizeof(ShaderKey)) == 0;
 }
 
-static_assert(sizeof(ShaderKey) == 4 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
+static_assert(sizeof(ShaderKey) == 6 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
 
 } // namespace platform::d3d::gl

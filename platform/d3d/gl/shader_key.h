@@ -32,6 +32,12 @@ struct ShaderKey {
     uint8_t specular = 0;  // 1: specular added after the stages
     uint8_t alphaFunc = 0; // a D3DCMP value other than ALWAYS, or 0 without a test
     uint8_t dither = 0;    // 1: ordered dithering into a 16-bit target
+    // 1: blending into a 16-bit target, done in the shader from a copy of
+    // the destination so that the rounding, dithering and truncation come
+    // after it, as the rasterizer does them (GL's blender would round the
+    // blended colour to the target's bits itself).
+    uint8_t shaderBlend = 0;
+    uint8_t glBlend = 0; // 1: blending into a 32-bit target, by GL's blender
 };
 
 ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target);

@@ -15,7 +15,16 @@
 //                        floor(c / step) / levels, so that a 5-bit channel
 //                        takes step 8 and levels 31 (its value truncated as
 //                        the rasterizer packs it), an 8-bit one 1 and 255
-//   u_texture0/1         samplers of texture units 0 and 1
+//   u_texture0/1         samplers of texture units 0 and 1 (read texel by
+//                        texel: the shader filters and addresses itself)
+//   u_addressing0/1      address modes u and v, min and mag filter linear
+//   u_footprintSize      stage 0's texture size (1, 1 without a texture): a
+//                        pixel minifies where it spans more texels of it
+// and where the shader blends (ShaderKey::shaderBlend):
+//   u_destination        a copy of the target's colour, on texture unit 2
+//   u_destinationLevels  2^bits - 1 of the target's r, g, b, a (0: absent)
+//   u_widen              the multiplier that widens each channel to 8 bits
+//   u_blendModes         the D3DBLEND source and destination modes
 // and of the vertex shader u_targetSize (width, height in pixels).
 #pragma once
 

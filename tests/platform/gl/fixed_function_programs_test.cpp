@@ -82,7 +82,8 @@ template <typename Set> RasterState StageState(int stage, bool textured, Set set
 }
 
 // The keys of every class of state: each operation and each argument in
-// each place on both stages, every alpha test, specular and dithering.
+// each place on both stages, every alpha test, specular, dithering and
+// blending (in the shader for 16-bit targets).
 std::set<ShaderKey> EveryKeyClass() {
     const DrawTarget x8{64, 64, PixelFormat::X8R8G8B8, true};
     const DrawTarget r5g6b5{64, 64, PixelFormat::R5G6B5, true};
@@ -119,10 +120,13 @@ std::set<ShaderKey> EveryKeyClass() {
     }
     for (bool specular : {false, true}) {
         for (bool dither : {false, true}) {
-            RasterState state;
-            state.specularEnable = specular;
-            state.ditherEnable = dither;
-            add(state);
+            for (bool blend : {false, true}) {
+                RasterState state;
+                state.specularEnable = specular;
+                state.ditherEnable = dither;
+                state.alphaBlendEnable = blend;
+                add(state);
+            }
         }
     }
     return keys;
@@ -147,7 +151,7 @@ TEST_F(FixedFunctionPrograms, AFailedBuildIsLoggedAndRefused) {
     const std::string broken = FragmentShaderSource(ShaderKey{}, dialect) + "not glsl\n";
     EXPECT_EQ(BuildProgram(VertexShaderSource(dialect), broken), 0u);
     EXPECT_NE(platform::test::DebugOutput().find(
-                  "bobling: the hardware device's fragment shader did not compile: "),
+                  "bobling GL: the fixed-function fragment shader did not compile: "),
               std::string::npos)
         << platform::test::DebugOutput();
 }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <tuple>
 
 namespace raster_test {
 namespace {
@@ -19,7 +20,12 @@ struct FillCase {
     const char *picture;
 };
 
-class FillConvention : public ::testing::TestWithParam<PixelFormat> {};
+class FillConvention : public ::testing::TestWithParam<std::tuple<Backend, PixelFormat>> {
+protected:
+    void SetUp() override { ASSERT_TRUE(UseBackend(std::get<0>(GetParam()))); }
+    void TearDown() override { UseBackend(Backend::Software); }
+    PixelFormat Format() const { return std::get<1>(GetParam()); }
+};
 
 TEST_P(FillConvention, RectanglesCoverPixelCentresByTheTopLeftRule) {
     constexpr float kShift = 1.0f / 64;
@@ -40,14 +46,14 @@ TEST_P(FillConvention, RectanglesCoverPixelCentresByTheTopLeftRule) {
          "........\n...#....\n........\n........\n........\n........\n........\n........\n"},
     };
     for (const FillCase &c : cases) {
-        Image image(8, 8, GetParam());
+        Image image(8, 8, Format());
         Quad(DefaultState(), TargetOf(image), c.left, c.top, c.right, c.bottom);
         EXPECT_EQ(image.Picture(), c.picture) << c.name;
     }
 }
 
 TEST_P(FillConvention, RightTriangleOnPixelCentresFollowsTheTopLeftRule) {
-    Image image(64, 64, GetParam());
+    Image image(64, 64, Format());
     Triangle(DefaultState(), TargetOf(image), V(8, 8), V(56, 8), V(8, 56));
     EXPECT_NE(image.At(8, 8), 0u);
     EXPECT_EQ(image.At(7, 8), 0u);
@@ -57,9 +63,17 @@ TEST_P(FillConvention, RightTriangleOnPixelCentresFollowsTheTopLeftRule) {
         EXPECT_EQ(image.At(x, 8) != 0, x >= 8 && x <= 55) << "x = " << x;
 }
 
-INSTANTIATE_TEST_SUITE_P(Targets, FillConvention,
-                         ::testing::Values(PixelFormat::R5G6B5, PixelFormat::X1R5G5B5,
-                                           PixelFormat::X8R8G8B8));
+INSTANTIATE_TEST_SUITE_P(
+    Targets, FillConvention,
+    ::testing::Combine(::testing::Values(Backend::Software, Backend::Gl),
+                       ::testing::Values(PixelFormat::R5G6B5, PixelFormat::X1R5G5B5,
+                                         PixelFormat::X8R8G8B8)),
+    [](const ::testing::TestParamInfo<std::tuple<Backend, PixelFormat>> &info) {
+        return BackendName(std::get<0>(info.param)) + "_format" +
+               std::to_string(static_cast<int>(std::get<1>(info.param)));
+    });
+
+using Coverage = OnBackend;
 
 // Reference coverage, independent of the rasterizer: a pixel centre is inside
 // a convex polygon (any winding) when it is strictly inside every edge, or on
@@ -88,7 +102,7 @@ bool ReferenceCovers(const std::vector<std::pair<double, double>> &corners, int 
     return true;
 }
 
-TEST(Coverage, SharedEdgesOfRotatedFansAreWrittenExactlyOnce) {
+TEST_P(Coverage, SharedEdgesOfRotatedFansAreWrittenExactlyOnce) {
     // Additive half-grey: a pixel drawn twice turns 0xFE, a pixel missed stays 0.
     RasterState state = DefaultState();
     state.alphaBlendEnable = true;
@@ -120,29 +134,40 @@ TEST(Coverage, SharedEdgesOfRotatedFansAreWrittenExactlyOnce) {
     }
 }
 
-TEST(Coverage, RandomTrianglesMatchTheReferenceCoverage) {
+TEST_P(Coverage, RandomTrianglesMatchTheReferenceCoverage) {
     const unsigned seed = test_support::TestSeed(0x5EED0002u);
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> coordinate(-4.0f, 36.0f);
+    std::uniform_real_distribution<float> weight(0.05f, 2.0f);
     RasterState state = DefaultState();
     for (int round = 0; round < 300; ++round) {
         float xy[6];
         for (float &value : xy)
             value = std::round(coordinate(random) * 64) / 64; // representable in the sub-pixel grid
+        // Every other triangle has corners at different depths: coverage
+        // does not depend on rhw.
+        float rhw[3] = {1, 1, 1};
+        if (round % 2)
+            for (float &value : rhw)
+                value = weight(random);
         Image image(32, 32, PixelFormat::X8R8G8B8);
-        Triangle(state, TargetOf(image), V(xy[0], xy[1]), V(xy[2], xy[3]), V(xy[4], xy[5]));
+        Triangle(state, TargetOf(image), V(xy[0], xy[1], 0xFFFFFFFF, 0, 0, 0.5f, rhw[0]),
+                 V(xy[2], xy[3], 0xFFFFFFFF, 0, 0, 0.5f, rhw[1]),
+                 V(xy[4], xy[5], 0xFFFFFFFF, 0, 0, 0.5f, rhw[2]));
         const std::vector<std::pair<double, double>> corners = {
             {xy[0], xy[1]}, {xy[2], xy[3]}, {xy[4], xy[5]}};
         for (int y = 0; y < 32; ++y) {
             for (int x = 0; x < 32; ++x) {
                 ASSERT_EQ(image.At(x, y) != 0, ReferenceCovers(corners, x, y))
-                    << "seed " << seed << " round " << round << " pixel " << x << "," << y;
+                    << "seed " << seed << " round " << round << " pixel " << x << "," << y
+                    << " of (" << xy[0] << "," << xy[1] << ") (" << xy[2] << "," << xy[3] << ") ("
+                    << xy[4] << "," << xy[5] << ")";
             }
         }
     }
 }
 
-TEST(Coverage, CullingDependsOnModeAndWinding) {
+TEST_P(Coverage, CullingDependsOnModeAndWinding) {
     struct Case {
         DWORD mode;
         bool clockwiseDrawn, counterClockwiseDrawn;
@@ -158,7 +183,26 @@ TEST(Coverage, CullingDependsOnModeAndWinding) {
     }
 }
 
-TEST(Coverage, InvalidVerticesDrawNothing) {
+TEST_P(Coverage, DrawingStaysInsideTheClipRectangle) {
+    Image image(8, 8, PixelFormat::X8R8G8B8);
+    RasterTarget target = TargetOf(image);
+    target.clipLeft = 2;
+    target.clipTop = 1;
+    target.clipRight = 7;
+    target.clipBottom = 4;
+    Quad(DefaultState(), target, -4, -4, 12, 12);
+    EXPECT_EQ(image.Picture(),
+              "........\n..#####.\n..#####.\n..#####.\n........\n........\n........\n........\n");
+}
+
+TEST_P(Coverage, WideTargetsAreDrawnToTheirLastColumn) {
+    Image image(3000, 1, PixelFormat::R5G6B5);
+    Quad(DefaultState(), TargetOf(image), 2989.5f, -1, 3010, 2);
+    for (int x = 2980; x < 3000; ++x)
+        EXPECT_EQ(image.At(x, 0) != 0, x >= 2990) << "x = " << x;
+}
+
+TEST_P(Coverage, InvalidVerticesDrawNothing) {
     const float inf = std::numeric_limits<float>::infinity();
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const Vertex bad[] = {V(nan, 4),
@@ -179,7 +223,7 @@ TEST(Coverage, InvalidVerticesDrawNothing) {
     }
 }
 
-TEST(Coverage, HugeTrianglesAreClippedToTheTarget) {
+TEST_P(Coverage, HugeTrianglesAreClippedToTheTarget) {
     // Two rows of memory below the 8x8 target must stay untouched.
     Image memory(8, 10, PixelFormat::X8R8G8B8);
     Image target = memory;
@@ -197,6 +241,8 @@ TEST(Coverage, HugeTrianglesAreClippedToTheTarget) {
     EXPECT_EQ(edge.Picture(),
               "....####\n....####\n....####\n....####\n....####\n....####\n....####\n....####\n");
 }
+
+INSTANTIATE_ON_BACKENDS(Coverage);
 
 } // namespace
 } // namespace raster_test

@@ -1,17 +1,105 @@
 // Small render targets in plain memory and helpers to draw into them and
-// read them back, for the rasterizer's conformance tables.
+// read them back, for the conformance tables of the software rasterizer and
+// of the GL renderer of the hardware devices: the helpers draw with the
+// backend a test chose.
 #pragma once
 
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/pixel_formats.h"
 #include "platform/d3d/raster/rasterizer.h"
+#include "platform/host/video.h"
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
+#include <sstream>
 #include <string>
 #include <vector>
 
 namespace raster_test {
 
 using namespace platform::d3d::raster;
+namespace gl = platform::d3d::gl;
+
+enum class Backend { Software, Gl };
+
+inline Backend &CurrentBackend() {
+    static Backend backend = Backend::Software;
+    return backend;
+}
+
+// Chooses the backend the helpers draw with; GL starts on the offscreen
+// video. False when the host has no OpenGL.
+inline bool UseBackend(Backend backend) {
+    CurrentBackend() = backend;
+    if (backend == Backend::Software)
+        return true;
+    platform::host::UseOffscreenVideo();
+    return gl::ProbeRenderer().available;
+}
+
+inline std::string BackendName(Backend backend) {
+    return backend == Backend::Software ? "Software" : "Gl";
+}
+
+// A test run on each backend.
+class OnBackend : public ::testing::TestWithParam<Backend> {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(UseBackend(GetParam())) << "no OpenGL: " << gl::ProbeRenderer().failure;
+    }
+    void TearDown() override { UseBackend(Backend::Software); }
+};
+
+inline std::string BackendTestName(const ::testing::TestParamInfo<Backend> &info) {
+    return BackendName(info.param);
+}
+#define INSTANTIATE_ON_BACKENDS(Suite)                                                             \
+    INSTANTIATE_TEST_SUITE_P(Backends, Suite, ::testing::Values(Backend::Software, Backend::Gl),   \
+                             BackendTestName)
+
+// How exactly a result is known. Exact arithmetic (coverage, selected or
+// cleared colours, products by 0 or 255) is exact on every backend; rounded
+// arithmetic (divisions by 255, interpolation, filtering) may land one step
+// of the target's channels away where the backend computes in floats (GL).
+enum class Arithmetic { Exact, Rounded };
+
+// One step of each channel of a target format, in 8-bit units: red, green,
+// blue.
+inline void StepsOf(PixelFormat format, int steps[3]) {
+    const bool sixBitGreen = format == PixelFormat::R5G6B5;
+    const bool sixteen = BytesPerPixel(format) == 2;
+    const bool fourBits = format == PixelFormat::A4R4G4B4;
+    const int five = fourBits ? 17 : 9;
+    steps[0] = sixteen ? five : 1;
+    steps[1] = sixteen ? (sixBitGreen ? 5 : five) : 1;
+    steps[2] = sixteen ? five : 1;
+}
+
+// Whether a colour read from a target of `format` is `expected` within
+// `tolerance` per channel (on every backend), and, for rounded arithmetic on
+// GL, within one step of the format.
+inline ::testing::AssertionResult Matches(uint32_t actual, uint32_t expected, int tolerance = 0,
+                                          Arithmetic arithmetic = Arithmetic::Rounded,
+                                          PixelFormat format = PixelFormat::X8R8G8B8) {
+    int steps[3];
+    StepsOf(format, steps);
+    const bool floats = arithmetic == Arithmetic::Rounded && CurrentBackend() == Backend::Gl;
+    for (int channel = 0; channel < 3; ++channel) {
+        const int shift = 16 - 8 * channel;
+        const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
+        const int allowed = floats ? std::max(tolerance, steps[channel]) : tolerance;
+        if (std::abs(a - e) > allowed) {
+            std::ostringstream text;
+            text << std::hex << "0x" << actual << " is not 0x" << expected << std::dec
+                 << " (within " << allowed << ")";
+            return ::testing::AssertionFailure() << text.str();
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
 
 // A colour buffer of any format, with its memory.
 struct Image {
@@ -26,6 +114,9 @@ struct Image {
         memory.assign(static_cast<size_t>(view.pitch) * height, 0);
         view.bits = memory.data();
     }
+    Image(const Image &) = default;
+    Image &operator=(const Image &) = default;
+    ~Image() { gl::ForgetMemory(memory.data()); }
     uint32_t At(int x, int y) const {
         return ReadPixel(view.format, view.bits + y * view.pitch, x) & 0xFFFFFF;
     }
@@ -64,6 +155,9 @@ struct Depth {
         memory.assign(static_cast<size_t>(view.pitch) * height, 0);
         view.bits = memory.data();
     }
+    Depth(const Depth &) = default;
+    Depth &operator=(const Depth &) = default;
+    ~Depth() { gl::ForgetMemory(memory.data()); }
     uint32_t Word(int x, int y) const {
         const uint8_t *row = view.bits + y * view.pitch;
         return view.bytesPerPixel == 2 ? reinterpret_cast<const uint16_t *>(row)[x]
@@ -101,9 +195,48 @@ inline RasterTarget TargetOf(Image &image, Depth *depth = nullptr) {
     return target;
 }
 
+// One triangle drawn and finished on the chosen backend; `flat` gives the
+// colours of flat shading.
+inline void Draw(const RasterState &state, const RasterTarget &target, const Vertex &a,
+                 const Vertex &b, const Vertex &c, const Vertex &flat) {
+    if (CurrentBackend() == Backend::Software) {
+        DrawTriangle(state, target, a, b, c, flat);
+        return;
+    }
+    const TriangleVertices triangle{{a, b, c}, flat};
+    gl::DrawTriangles(state, target, &triangle, 1);
+    gl::FinishDrawing();
+}
+
 inline void Triangle(const RasterState &state, const RasterTarget &target, const Vertex &a,
                      const Vertex &b, const Vertex &c) {
-    DrawTriangle(state, target, a, b, c, a);
+    Draw(state, target, a, b, c, a);
+}
+
+// A clear of the rectangle, finished, on the chosen backend.
+inline void Clear(const RasterTarget &target, int left, int top, int right, int bottom,
+                  const ClearRequest &request) {
+    if (CurrentBackend() == Backend::Software) {
+        QueueClear(target, left, top, right, bottom, request);
+        FinishDrawing();
+        return;
+    }
+    gl::QueueClear(target, left, top, right, bottom, request);
+    gl::FinishDrawing();
+}
+inline ClearRequest ColourClear(uint32_t argb) {
+    ClearRequest request;
+    request.colour = true;
+    request.argb = argb;
+    return request;
+}
+inline ClearRequest DepthClear(bool depth, float z, bool stencil = false, uint32_t value = 0) {
+    ClearRequest request;
+    request.depth = depth;
+    request.z = z;
+    request.stencil = stencil;
+    request.stencilValue = value;
+    return request;
 }
 
 // Two triangles over the rectangle, texture coordinates 0..1 across it.

@@ -10,16 +10,7 @@
 namespace raster_test {
 namespace {
 
-// Within `tolerance` per channel.
-::testing::AssertionResult Near(uint32_t actual, uint32_t expected, int tolerance) {
-    for (int shift = 0; shift < 24; shift += 8) {
-        const int a = (actual >> shift) & 0xFF, e = (expected >> shift) & 0xFF;
-        if (std::abs(a - e) > tolerance)
-            return ::testing::AssertionFailure()
-                   << std::hex << "0x" << actual << " is not 0x" << expected;
-    }
-    return ::testing::AssertionSuccess();
-}
+using Shading = OnBackend;
 
 // Draws a full-target quad of the given diffuse and specular over grey 0x808080.
 uint32_t OverGrey(RasterState state, uint32_t diffuse, uint32_t specular = 0) {
@@ -29,7 +20,7 @@ uint32_t OverGrey(RasterState state, uint32_t diffuse, uint32_t specular = 0) {
     return image.At(1, 1);
 }
 
-TEST(Shading, BlendFactsOfTheWaterSteps) {
+TEST_P(Shading, BlendFactsOfTheWaterSteps) {
     struct Case {
         const char *name;
         DWORD src, dest;
@@ -59,11 +50,11 @@ TEST(Shading, BlendFactsOfTheWaterSteps) {
         state.specularEnable = c.specular;
         state.srcBlend = c.src;
         state.destBlend = c.dest;
-        EXPECT_TRUE(Near(OverGrey(state, 0x40FF0000, 0x404040), c.expected, 0)) << c.name;
+        EXPECT_TRUE(Matches(OverGrey(state, 0x40FF0000, 0x404040), c.expected, 0)) << c.name;
     }
 }
 
-TEST(Shading, UntexturedTrianglesShowTheirDiffuse) {
+TEST_P(Shading, UntexturedTrianglesShowTheirDiffuse) {
     // The default stage reads the texture; without one it passes the diffuse
     // colour and alpha through.
     RasterState state = DefaultState();
@@ -76,14 +67,14 @@ TEST(Shading, UntexturedTrianglesShowTheirDiffuse) {
     EXPECT_EQ(OverGrey(state, 0x40123456), 0x808080u);
 }
 
-TEST(Shading, SpecularIsAddedOnlyWhenEnabled) {
+TEST_P(Shading, SpecularIsAddedOnlyWhenEnabled) {
     RasterState state = DefaultState();
     EXPECT_EQ(OverGrey(state, 0xFF102030, 0xFFF01010), 0x102030u);
     state.specularEnable = true;
     EXPECT_EQ(OverGrey(state, 0xFF102030, 0xFFF01010), 0xFF3040u);
 }
 
-TEST(Shading, AlphaTestComparesWithTheReference) {
+TEST_P(Shading, AlphaTestComparesWithTheReference) {
     struct Case {
         DWORD func;
         bool below, equal, above;
@@ -105,8 +96,10 @@ TEST(Shading, AlphaTestComparesWithTheReference) {
 // A corner on a pixel centre with a denormal rhw, whose reciprocal is
 // infinite, and alpha 0 interpolates 0 times infinity there: the NaN alpha
 // reads as 0, as the output rounds it, and the test compares 0 with the
-// reference.
-TEST(Shading, AlphaTestOfAnUndefinedAlphaReadsZero) {
+// reference. The NaN is the rasterizer's own: the GL renderer gives the GPU
+// the smallest normal rhw instead, and its alpha there is whatever its
+// interpolation makes of 0 / 0.
+TEST(SoftwareShading, AlphaTestOfAnUndefinedAlphaReadsZero) {
     for (const auto &[func, passes] : {std::pair{D3DCMP_EQUAL, true}, {D3DCMP_GREATER, false}}) {
         RasterState state = DefaultState();
         state.alphaTestEnable = true;
@@ -120,21 +113,21 @@ TEST(Shading, AlphaTestOfAnUndefinedAlphaReadsZero) {
     }
 }
 
-TEST(Shading, FlatShadingTakesTheFirstVertexColour) {
+TEST_P(Shading, FlatShadingTakesTheFirstVertexColour) {
     RasterState state = DefaultState();
     state.shadeMode = D3DSHADE_FLAT;
     Image image(8, 8, PixelFormat::X8R8G8B8);
-    DrawTriangle(state, TargetOf(image), V(0, 0, 0xFF0000), V(8, 0, 0x00FF00), V(0, 8, 0x0000FF),
-                 V(8, 0, 0x00FF00));
+    Draw(state, TargetOf(image), V(0, 0, 0xFF0000), V(8, 0, 0x00FF00), V(0, 8, 0x0000FF),
+         V(8, 0, 0x00FF00));
     EXPECT_EQ(image.At(0, 0), 0x00FF00u);
     EXPECT_EQ(image.At(3, 3), 0x00FF00u);
     state.shadeMode = D3DSHADE_GOURAUD;
     Triangle(state, TargetOf(image), V(0, 0, 0x000000), V(8, 0, 0xFF0000), V(0, 8, 0x000000));
-    EXPECT_TRUE(Near(image.At(4, 0), 0x800000, 1));
-    EXPECT_TRUE(Near(image.At(2, 3), 0x400000, 1));
+    EXPECT_TRUE(Matches(image.At(4, 0), 0x800000, 1));
+    EXPECT_TRUE(Matches(image.At(2, 3), 0x400000, 1));
 }
 
-TEST(Shading, ColoursArePerspectiveCorrectAndDepthIsLinear) {
+TEST_P(Shading, ColoursArePerspectiveCorrectAndDepthIsLinear) {
     // A quad whose right side is three times as far: halfway across the
     // screen, the colour is a quarter of the way along (w-weighted), while
     // depth is halfway.
@@ -150,7 +143,7 @@ TEST(Shading, ColoursArePerspectiveCorrectAndDepthIsLinear) {
     Triangle(state, TargetOf(image, &depth), a, b, c);
     Triangle(state, TargetOf(image, &depth), a, c, d);
     // At x = 32 the weights are 1/2 * 1 and 1/2 * 1/3: red = 255 * (1/6) / (2/3).
-    EXPECT_TRUE(Near(image.At(32, 1), 0x400000, 1));
+    EXPECT_TRUE(Matches(image.At(32, 1), 0x400000, 1));
     EXPECT_NEAR(depth.Word(32, 1) / 4294967295.0, 0.5, 1e-6);
 }
 
@@ -161,7 +154,7 @@ struct StageCase {
         expected; // texel 0x80C04020 x diffuse 0x40408020, factor 0x20102030, specular 0x10203040
 };
 
-TEST(Shading, TextureStageOperations) {
+TEST_P(Shading, TextureStageOperations) {
     const StageCase cases[] = {
         {"SELECTARG1 texture", D3DTOP_SELECTARG1, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0xC04020},
         {"SELECTARG2 diffuse", D3DTOP_SELECTARG2, D3DTA_TEXTURE, D3DTA_DIFFUSE, 0x408020},
@@ -194,11 +187,11 @@ TEST(Shading, TextureStageOperations) {
         state.stages[0].colourArg2 = c.arg2;
         Image image(4, 4, PixelFormat::X8R8G8B8);
         Quad(state, TargetOf(image), 0, 0, 4, 4, 0x40408020, 0.5f, 0x10203040);
-        EXPECT_TRUE(Near(image.At(1, 1), c.expected, 1)) << c.name;
+        EXPECT_TRUE(Matches(image.At(1, 1), c.expected, 1)) << c.name;
     }
 }
 
-TEST(Shading, SecondStageCombinesWithTheFirst) {
+TEST_P(Shading, SecondStageCombinesWithTheFirst) {
     Image texture(1, 1, PixelFormat::A8R8G8B8);
     texture.Set(0, 0, 0xFF808080);
     RasterState state = DefaultState(&texture.view);
@@ -215,12 +208,14 @@ TEST(Shading, SecondStageCombinesWithTheFirst) {
     Quad(state, TargetOf(image), 0, 0, 4, 4, 0xFF402010);
     // Stage 0: 0x402010 * 0x808080 = 0x201008; stage 1 adds diffuse: 0x603018;
     // alpha 0x40 from the factor scales it by a quarter.
-    EXPECT_TRUE(Near(image.At(1, 1), 0x180C06, 1));
+    EXPECT_TRUE(Matches(image.At(1, 1), 0x180C06, 1));
     // Without a texture, stage 0 passes the diffuse on to stage 1.
     state.stages[0].texture = nullptr;
     Quad(state, TargetOf(image), 0, 0, 4, 4, 0xFF402010);
-    EXPECT_TRUE(Near(image.At(1, 1), 0x201008, 1));
+    EXPECT_TRUE(Matches(image.At(1, 1), 0x201008, 1));
 }
+
+INSTANTIATE_ON_BACKENDS(Shading);
 
 } // namespace
 } // namespace raster_test

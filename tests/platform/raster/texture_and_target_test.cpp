@@ -21,7 +21,12 @@ Image Checker(PixelFormat format = PixelFormat::X8R8G8B8) {
     return texture;
 }
 
-TEST(Sampling, BilinearTapsWrapAcrossTheEdge) {
+using Sampling = OnBackend;
+using Formats = OnBackend;
+using Depth = OnBackend;
+using Dithering = OnBackend;
+
+TEST_P(Sampling, BilinearTapsWrapAcrossTheEdge) {
     Image texture = Checker();
     RasterState state = DefaultState(&texture.view);
     state.stages[0].magFilter = D3DTFG_LINEAR;
@@ -31,13 +36,13 @@ TEST(Sampling, BilinearTapsWrapAcrossTheEdge) {
     EXPECT_EQ(image.At(16, 16), 0xFF0000u) << "a texel centre shows the plain texel";
     EXPECT_EQ(image.At(48, 48), 0xFFFFFFu);
     // (0,0) lies between all four texels once the taps wrap: (255+0+0+255)/4 ...
-    EXPECT_EQ(image.At(0, 0), 0x808080u);
+    EXPECT_TRUE(Matches(image.At(0, 0), 0x808080));
     state.stages[0].addressU = state.stages[0].addressV = D3DTADDRESS_CLAMP;
     Quad(state, TargetOf(image), 0, 0, 64, 64);
     EXPECT_EQ(image.At(0, 0), 0xFF0000u) << "clamped taps stay on the corner texel";
 }
 
-TEST(Sampling, PointAddressingModes) {
+TEST_P(Sampling, PointAddressingModes) {
     // A 4x1 texture stretched over u = -1..2 across 24 pixels: 8 pixels per
     // texture repeat, 2 per texel.
     Image texture(4, 1, PixelFormat::X8R8G8B8);
@@ -64,7 +69,7 @@ TEST(Sampling, PointAddressingModes) {
     }
 }
 
-TEST(Formats, TexelsWidenToEightBits) {
+TEST_P(Formats, TexelsWidenToEightBits) {
     struct Case {
         const char *name;
         PixelFormat format;
@@ -97,7 +102,7 @@ TEST(Formats, TexelsWidenToEightBits) {
     }
 }
 
-TEST(Formats, TargetsStoreTruncatedChannels) {
+TEST_P(Formats, TargetsStoreTruncatedChannels) {
     struct Case {
         PixelFormat format;
         uint32_t colour, raw;
@@ -111,14 +116,14 @@ TEST(Formats, TargetsStoreTruncatedChannels) {
         Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, 0xFF000000 | c.colour);
         EXPECT_EQ(image.Raw(1, 1), c.raw) << std::hex << c.colour;
         Image cleared(2, 2, c.format);
-        cleared.Fill(c.colour);
+        Clear(TargetOf(cleared), 0, 0, 2, 2, ColourClear(c.colour));
         EXPECT_EQ(cleared.Raw(0, 1), c.raw) << "clear " << std::hex << c.colour;
     }
 }
 
 // The rasterizer's fast paths read and pack exactly what DirectDraw's pixel
 // codec reads and writes, for every known format.
-TEST(Formats, FastPathsAgreeWithThePixelCodec) {
+TEST(PixelCodec, FastPathsAgreeWithTheCodec) {
     const PixelFormat known[] = {PixelFormat::R5G6B5,   PixelFormat::X1R5G5B5,
                                  PixelFormat::A1R5G5B5, PixelFormat::A4R4G4B4,
                                  PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8};
@@ -149,7 +154,7 @@ TEST(Formats, FastPathsAgreeWithThePixelCodec) {
     }
 }
 
-TEST(Depth, TheEightFunctionsAgainstAStoredHalf) {
+TEST_P(Depth, TheEightFunctionsAgainstAStoredHalf) {
     struct Case {
         DWORD func;
         bool nearer, same, farther;
@@ -168,8 +173,8 @@ TEST(Depth, TheEightFunctionsAgainstAStoredHalf) {
             const bool expected[3] = {c.nearer, c.same, c.farther};
             for (int k = 0; k < 3; ++k) {
                 Image image(2, 2, PixelFormat::X8R8G8B8);
-                Depth depth(2, 2, b.bytes, b.zMask, b.stencilMask);
-                ClearDepth(depth.view, 0, 0, 2, 2, true, 0.5f, true, 0x5A);
+                raster_test::Depth depth(2, 2, b.bytes, b.zMask, b.stencilMask);
+                Clear(TargetOf(image, &depth), 0, 0, 2, 2, DepthClear(true, 0.5f, true, 0x5A));
                 RasterState state = DefaultState();
                 state.zEnable = true;
                 state.zFunc = c.func;
@@ -184,10 +189,28 @@ TEST(Depth, TheEightFunctionsAgainstAStoredHalf) {
     }
 }
 
-TEST(Depth, WritesFollowZWriteEnableAndAlphaTest) {
-    Depth depth(2, 2, 2, 0xFFFF);
+TEST_P(Depth, ZOutsideZeroToOneIsClampedNotClipped) {
+    struct Case {
+        float z;
+        uint32_t stored;
+    } cases[] = {{-0.5f, 0}, {1.5f, 0xFFFF}};
+    for (const Case &c : cases) {
+        raster_test::Depth depth(2, 2, 2, 0xFFFF);
+        Image image(2, 2, PixelFormat::X8R8G8B8);
+        Clear(TargetOf(image, &depth), 0, 0, 2, 2, DepthClear(true, 0.5f));
+        RasterState state = DefaultState();
+        state.zEnable = true;
+        state.zFunc = D3DCMP_ALWAYS;
+        Quad(state, TargetOf(image, &depth), 0, 0, 2, 2, 0xFFFFFFFF, c.z);
+        EXPECT_EQ(image.At(1, 1), 0xFFFFFFu) << "z " << c.z;
+        EXPECT_EQ(depth.Word(1, 1), c.stored) << "z " << c.z;
+    }
+}
+
+TEST_P(Depth, WritesFollowZWriteEnableAndAlphaTest) {
+    raster_test::Depth depth(2, 2, 2, 0xFFFF);
     Image image(2, 2, PixelFormat::X8R8G8B8);
-    ClearDepth(depth.view, 0, 0, 2, 2, true, 1.0f, false, 0);
+    Clear(TargetOf(image, &depth), 0, 0, 2, 2, DepthClear(true, 1.0f));
     EXPECT_EQ(depth.Word(0, 0), 0xFFFFu);
     RasterState state = DefaultState();
     state.zEnable = true;
@@ -204,7 +227,7 @@ TEST(Depth, WritesFollowZWriteEnableAndAlphaTest) {
     EXPECT_EQ(depth.Word(0, 0), 0x4000u);
 }
 
-TEST(Dithering, SpreadsAColourBetweenNeighbouringSteps) {
+TEST_P(Dithering, SpreadsAColourBetweenNeighbouringSteps) {
     // 0x84 red lies between the 5-bit steps 0x80 and 0x88 (raw 16 and 17).
     for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5}) {
         const int shift = format == PixelFormat::R5G6B5 ? 11 : 10;
@@ -233,6 +256,11 @@ TEST(Dithering, SpreadsAColourBetweenNeighbouringSteps) {
     Quad(state, TargetOf(wide), 0, 0, 4, 4, 0xFF840000);
     EXPECT_EQ(wide.At(3, 3), 0x840000u);
 }
+
+INSTANTIATE_ON_BACKENDS(Sampling);
+INSTANTIATE_ON_BACKENDS(Formats);
+INSTANTIATE_ON_BACKENDS(Depth);
+INSTANTIATE_ON_BACKENDS(Dithering);
 
 } // namespace
 } // namespace raster_test
