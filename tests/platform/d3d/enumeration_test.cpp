@@ -169,6 +169,22 @@ TEST_F(Direct3DEnumeration, TheHostsOpenGlAddsTheHardwareDevicesToDriverZero) {
     EXPECT_EQ(NamesOf(Devices(direct3D_)), softwareOnly);
 }
 
+// OpenGL is asked only about the host's own driver 0: a profile's devices
+// and drawing on the software device leave it alone (no context is made).
+TEST_F(Direct3DEnumeration, AProfileAndTheSoftwareDeviceMakeNoGlContext) {
+    platform::d3d::gl::ReleaseAll();
+    platform::host::DestroyGlContext();
+    test_support::ScopedEnvironment requested("BOBLING_HARDWARE_DEVICES", "1");
+    EXPECT_EQ(NamesOf(Devices(direct3D_)), std::vector<std::string>{"RGB Emulation"});
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(platform::host::GlContextExists());
+}
+
 TEST_F(Direct3DEnumeration, ZBufferFormatsComeInAnOrderThatNeedsSorting) {
     std::vector<DDPIXELFORMAT> formats;
     ASSERT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats),
