@@ -1,7 +1,8 @@
 // The machine the stand-in pretends to be. By default everything is read from
 // the host (SDL displays, desktop size and depth); a profile describes another
 // machine: drivers, modes, video memory, devices, formats, the desktop, the
-// Windows version, registry values and operations that fail. Tests build one
+// Windows version, registry values, operations that fail and a fixed clock.
+// Tests build one
 // in C++; the program reads one from the JSON file named by BOBLING_PROFILE.
 #pragma once
 
