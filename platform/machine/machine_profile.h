@@ -2,8 +2,8 @@
 // the host (SDL displays, desktop size and depth); a profile describes another
 // machine: drivers, modes, video memory, devices, formats, the desktop, the
 // Windows version, registry values, operations that fail and a fixed clock.
-// Tests build one
-// in C++; the program reads one from the JSON file named by BOBLING_PROFILE.
+// Tests build one in C++; the program reads one from the JSON file named by
+// BOBLING_PROFILE.
 #pragma once
 
 #include <ddraw.h>
