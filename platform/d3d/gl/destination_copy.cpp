@@ -1,5 +1,6 @@
 #include "platform/d3d/gl/destination_copy.h"
 
+#include "platform/d3d/gl/pixel_transfer.h"
 #include <algorithm>
 
 namespace platform::d3d::gl {
@@ -10,6 +11,7 @@ struct DestinationCopy {
     GLuint framebuffer = 0;
     int width = 0;
     int height = 0;
+    GLenum internalFormat = 0;
 };
 
 DestinationCopy &Copy() {
@@ -17,17 +19,17 @@ DestinationCopy &Copy() {
     return copy;
 }
 
-// An 8-bit RGBA texture with a framebuffer around it, as large as the
-// largest part of a target copied so far (pixels keep their coordinates):
-// every target format converts into it exactly (a channel's value over its
-// maximum, which the shader turns back into the channel's bits).
-void Allocate(DestinationCopy &copy, int width, int height) {
+// A texture of the target's GL format (so that the copy is a plain copy)
+// with a framebuffer around it, as large as the largest part of a target
+// copied so far: pixels keep their coordinates.
+void Allocate(DestinationCopy &copy, int width, int height, const ColourTransfer &transfer) {
     if (copy.texture == 0) {
         glGenTextures(1, &copy.texture);
         glGenFramebuffers(1, &copy.framebuffer);
     }
     glBindTexture(GL_TEXTURE_2D, copy.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(transfer.internalFormat), width, height, 0,
+                 transfer.format, transfer.type, nullptr);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
@@ -36,6 +38,7 @@ void Allocate(DestinationCopy &copy, int width, int height) {
                            0);
     copy.width = width;
     copy.height = height;
+    copy.internalFormat = transfer.internalFormat;
 }
 
 } // namespace
@@ -52,8 +55,10 @@ void CopyDestination(const DrawTarget &target, GLuint unit) {
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &readFramebuffer);
     glGetIntegerv(GL_ACTIVE_TEXTURE, &activeUnit);
     glActiveTexture(GL_TEXTURE0 + unit);
-    if (copy.width < right || copy.height < bottom)
-        Allocate(copy, std::max(copy.width, right), std::max(copy.height, bottom));
+    const ColourTransfer transfer = TargetTransfer(target.format);
+    if (copy.width < right || copy.height < bottom ||
+        copy.internalFormat != transfer.internalFormat)
+        Allocate(copy, std::max(copy.width, right), std::max(copy.height, bottom), transfer);
     glBindTexture(GL_TEXTURE_2D, copy.texture);
     glBindSampler(unit, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(drawFramebuffer));

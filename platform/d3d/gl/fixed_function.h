@@ -29,8 +29,18 @@ struct DrawTarget {
 // into `target`: the program and its uniforms, blending, depth test and
 // writes, culling, and the samplers of units 0 and 1 (stage i's texture is
 // bound to unit i by the caller; a stage without texture has none bound).
+// The caller sets the viewport: the program maps a position (x, y) to the
+// pixel at x + 0.5, y + 0.5 of a viewport of the target's width and height.
 // False when the program cannot be built (its log has been written).
 bool ApplyFixedFunction(const raster::RasterState &state, const DrawTarget &target);
+
+// Whether a draw with `state` into `target` reads the destination from a
+// copy made by ApplyFixedFunction: where it blends in its program (into a
+// 16-bit target, so that rounding, dithering and truncation follow the
+// blend as on the software device) and GL does not let the program read the
+// framebuffer. Its triangles that overlap blend over what was there before
+// the draw, not over each other: draws with this state are best not joined.
+bool ReadsDestinationCopy(const raster::RasterState &state, const DrawTarget &target);
 
 // Deletes the cached programs and samplers (before the context ends).
 void ReleaseFixedFunction();

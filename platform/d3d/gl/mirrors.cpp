@@ -246,6 +246,26 @@ void Delete(Mirror &mirror) {
     glDeleteTextures(1, &mirror.texture);
 }
 
+// After a read-back, the memory's mirrors in other roles (a texture drawn
+// into as a target) lack what was read: they take the memory again.
+void OutOfStepBeside(const Mirror &read) {
+    const uint8_t *bits = read.role == Role::Depth ? read.depth.bits : read.colour.bits;
+    for (auto &mirror : Table().mirrors) {
+        const uint8_t *memory =
+            mirror->role == Role::Depth ? mirror->depth.bits : mirror->colour.bits;
+        if (mirror.get() != &read && memory == bits)
+            mirror->inStep = false;
+    }
+}
+
+// Memory GL can take: some, of a size GL's textures have.
+bool Drawable(const uint8_t *bits, int width, int height) {
+    if (bits != nullptr && width > 0 && height > 0)
+        return true;
+    LogGl("memory of %dx%d at %p has no GL mirror", width, height, static_cast<const void *>(bits));
+    return false;
+}
+
 } // namespace
 
 bool SameShape(const raster::ColourView &a, const raster::ColourView &b) {
@@ -259,6 +279,8 @@ bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
 }
 
 GLuint TextureMirror(const raster::ColourView &view) {
+    if (!Drawable(view.bits, view.width, view.height))
+        return 0;
     Mirror &mirror = FindColour(Role::Texture, view);
     return Update(mirror, false) ? mirror.texture : 0;
 }
@@ -267,6 +289,8 @@ GLuint TargetFramebuffer(const TargetUse &use) {
     GLuint colour = 0, depth = 0;
     GLenum depthAttachment = GL_DEPTH_ATTACHMENT;
     if (use.colour) {
+        if (!Drawable(use.colour->bits, use.colour->width, use.colour->height))
+            return 0;
         Mirror &mirror = FindColour(Role::Target, *use.colour);
         if (TargetTransfer(use.colour->format).internalFormat == 0) {
             LogGl("a target of pixel format %d cannot be drawn into",
@@ -284,6 +308,8 @@ GLuint TargetFramebuffer(const TargetUse &use) {
                   use.depth->zMask, use.depth->stencilMask);
             return 0;
         }
+        if (!Drawable(use.depth->bits, use.depth->width, use.depth->height))
+            return 0;
         Mirror &mirror = FindDepth(*use.depth);
         if (!Update(mirror, use.depthOverwritten))
             return 0;
@@ -305,6 +331,7 @@ bool ReadBackDrawn() {
     for (auto &mirror : Table().mirrors) {
         if (mirror->gpuNewer) {
             ReadBack(*mirror);
+            OutOfStepBeside(*mirror);
             mirror->gpuNewer = false;
             any = true;
         }

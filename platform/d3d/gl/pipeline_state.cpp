@@ -1,6 +1,7 @@
 #include "platform/d3d/gl/pipeline_state.h"
 
 #include "platform/d3d/gl/pixel_transfer.h"
+#include "platform/d3d/gl/program_cache.h"
 #include "platform/d3d/raster/stages.h"
 
 namespace platform::d3d::gl {
@@ -86,7 +87,7 @@ void ApplyBlending(const raster::RasterState &state, const DrawTarget &target) {
 }
 
 void ApplyDepth(const raster::RasterState &state, const DrawTarget &target) {
-    if (epoxy_is_desktop_gl())
+    if (ContextDialect() == GlslDialect::Core330)
         glEnable(GL_DEPTH_CLAMP);
     if (!state.zEnable || !target.hasDepth) {
         glDisable(GL_DEPTH_TEST);

@@ -79,7 +79,25 @@ FixedFunctionProgram Locate(GLuint program) {
 } // namespace
 
 GlslDialect ContextDialect() {
-    return epoxy_is_desktop_gl() ? GlslDialect::Core330 : GlslDialect::Es300;
+    // Asked once: the host makes the same kind of context every time, and
+    // asking goes through the window system on every call.
+    static const GlslDialect dialect =
+        epoxy_is_desktop_gl() ? GlslDialect::Core330 : GlslDialect::Es300;
+    return dialect;
+}
+
+namespace {
+bool g_forgoFramebufferFetch = false;
+} // namespace
+
+bool ContextFetchesFramebuffer() {
+    // Asked once, as the dialect.
+    static const bool fetches = epoxy_has_gl_extension("GL_EXT_shader_framebuffer_fetch");
+    return fetches && !g_forgoFramebufferFetch;
+}
+
+void ForgoFramebufferFetchForTesting(bool forgo) {
+    g_forgoFramebufferFetch = forgo;
 }
 
 GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource) {
@@ -107,7 +125,7 @@ GLuint BuildProgram(const std::string &vertexSource, const std::string &fragment
     return 0;
 }
 
-const FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect) {
+FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect) {
     auto &programs = Cache().programs;
     const auto found = programs.find({key, dialect});
     if (found != programs.end())

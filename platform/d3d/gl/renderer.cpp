@@ -227,16 +227,19 @@ void Submit(RendererState &renderer) {
     pending.active = false;
     if (!any || !MakeVertexArray(renderer))
         return;
-    const raster::RasterState &state = pending.state;
+    raster::RasterState &state = pending.state;
     const raster::RasterTarget &target = pending.target;
     int left = target.clipLeft, top = target.clipTop, right = target.clipRight,
         bottom = target.clipBottom;
     if (!ClipRectangle(target.colour, &left, &top, &right, &bottom))
         return;
+    // A texture GL cannot take (logged) draws as no texture.
     GLuint textures[raster::kRasterStages] = {};
     for (int i = 0; i < raster::kRasterStages; ++i) {
         if (state.stages[i].texture)
             textures[i] = TextureMirror(*state.stages[i].texture);
+        if (textures[i] == 0)
+            state.stages[i].texture = nullptr;
     }
     const bool depthUsed = state.zEnable && target.depth.bits != nullptr;
     TargetUse use;

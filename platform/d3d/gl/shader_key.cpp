@@ -76,7 +76,8 @@ bool OperationReadsTexture(DWORD op, DWORD arg1, DWORD arg2) {
     }
 }
 
-ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target) {
+ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target,
+                        bool framebufferFetch) {
     ShaderKey key;
     for (int s = 0; s < raster::kRasterStages; ++s) {
         const raster::StageState &stage = state.stages[s];
@@ -107,8 +108,11 @@ ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &targ
     key.alphaFunc = alphaTests ? static_cast<uint8_t>(state.alphaFunc) : 0;
     const bool sixteenBits = raster::BytesPerPixel(target.format) == 2;
     key.dither = state.ditherEnable && sixteenBits;
-    key.shaderBlend = state.alphaBlendEnable && sixteenBits;
-    key.glBlend = state.alphaBlendEnable && !sixteenBits;
+    // 32-bit targets blend in the program only where it reads the
+    // framebuffer: a copy per draw costs more than GL's blender's step.
+    key.shaderBlend = state.alphaBlendEnable && (sixteenBits || framebufferFetch);
+    key.framebufferFetch = key.shaderBlend && framebufferFetch;
+    key.glBlend = state.alphaBlendEnable && !key.shaderBlend;
     return key;
 }
 
@@ -120,6 +124,6 @@ bool operator==(const ShaderKey &a, const ShaderKey &b) {
     return std::memcmp(&a, &b, sizeof(ShaderKey)) == 0;
 }
 
-static_assert(sizeof(ShaderKey) == 6 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
+static_assert(sizeof(ShaderKey) == 7 + 7 * raster::kRasterStages, "keys are bytes, unpadded");
 
 } // namespace platform::d3d::gl

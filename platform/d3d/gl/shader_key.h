@@ -37,10 +37,16 @@ struct ShaderKey {
     // after it, as the rasterizer does them (GL's blender would round the
     // blended colour to the target's bits itself).
     uint8_t shaderBlend = 0;
+    // 1: that blend reads the framebuffer itself (EXT_shader_framebuffer_fetch),
+    // else a copy of it made before the draw.
+    uint8_t framebufferFetch = 0;
     uint8_t glBlend = 0; // 1: blending into a 32-bit target, by GL's blender
 };
 
-ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target);
+// The key of a draw; `framebufferFetch` says whether the context lets a
+// program read the framebuffer.
+ShaderKey MakeShaderKey(const raster::RasterState &state, const DrawTarget &target,
+                        bool framebufferFetch);
 
 bool operator<(const ShaderKey &a, const ShaderKey &b);
 bool operator==(const ShaderKey &a, const ShaderKey &b);

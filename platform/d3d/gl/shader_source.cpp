@@ -3,13 +3,18 @@
 namespace platform::d3d::gl {
 namespace {
 
-std::string Prelude(GlslDialect dialect) {
-    if (dialect == GlslDialect::Core330)
-        return "#version 330 core\n";
-    return "#version 300 es\n"
-           "precision highp float;\n"
-           "precision highp int;\n"
-           "precision highp sampler2D;\n";
+// The version, the extensions (before any other token) and, for GLSL ES,
+// the precisions.
+std::string Prelude(GlslDialect dialect, bool framebufferFetch = false) {
+    std::string prelude =
+        dialect == GlslDialect::Core330 ? "#version 330 core\n" : "#version 300 es\n";
+    if (framebufferFetch)
+        prelude += "#extension GL_EXT_shader_framebuffer_fetch : require\n";
+    if (dialect == GlslDialect::Es300)
+        prelude += "precision highp float;\n"
+                   "precision highp int;\n"
+                   "precision highp sampler2D;\n";
+    return prelude;
 }
 
 const char kFragmentDeclarations[] = R"(
@@ -28,7 +33,6 @@ uniform vec4 u_levels;
 uniform ivec4 u_addressing0; // address u, address v (D3DTADDRESS), min and mag filter linear
 uniform ivec4 u_addressing1;
 uniform vec2 u_footprintSize; // the texture size by which a pixel's footprint is measured
-layout(location = 0) out vec4 o_colour;
 
 // Sampling as the rasterizer samples: texel space in 1/256 texel, the
 // addressing of each tap by texel index and bilinear steps of 8-bit weights,
@@ -97,15 +101,15 @@ vec4 Settle(vec4 colour) {
 
 // Blending in the shader: the destination as the rasterizer reads it (each
 // channel's bits widened to 8, an absent channel 255) and its factors, in
-// its units and order of operations.
+// its units and order of operations. Destination() follows with what it
+// reads: the framebuffer itself, or the copy on u_destination.
 const char kShaderBlend[] = R"(
 uniform sampler2D u_destination;
 uniform vec4 u_destinationLevels; // 2^bits - 1 per channel, 0 where absent
 uniform vec4 u_widen;             // the widening multiplier per channel
 uniform ivec2 u_blendModes;       // D3DBLEND source and destination modes
 
-vec4 Destination() {
-    vec4 stored = texelFetch(u_destination, ivec2(gl_FragCoord.xy), 0);
+vec4 Widened(vec4 stored) {
     vec4 bits = floor(stored * u_destinationLevels + 0.5);
     return mix(floor(bits * u_widen), vec4(255.0), equal(u_destinationLevels, vec4(0.0)));
 }
@@ -278,9 +282,18 @@ void main() {
 }
 
 std::string FragmentShaderSource(const ShaderKey &key, GlslDialect dialect) {
-    std::string source = Prelude(dialect) + kFragmentDeclarations;
-    if (key.shaderBlend)
+    const bool fetch = key.shaderBlend && key.framebufferFetch;
+    std::string source = Prelude(dialect, fetch) + kFragmentDeclarations;
+    // Where the shader reads the framebuffer, the colour it writes holds
+    // the stored one until then.
+    source += fetch ? "layout(location = 0) inout vec4 o_colour;\n"
+                    : "layout(location = 0) out vec4 o_colour;\n";
+    if (key.shaderBlend) {
         source += kShaderBlend;
+        source += fetch ? "\nvec4 Destination() {\n    return Widened(o_colour);\n}\n"
+                        : "\nvec4 Destination() {\n    return Widened(texelFetch(u_destination, "
+                          "ivec2(gl_FragCoord.xy), 0));\n}\n";
+    }
     if (key.dither)
         source += kDitherTable;
     source += "\nvoid main() {\n"

@@ -9,8 +9,8 @@
 //   u_texelFloor0/1      0..255; a texel reads at least this (alpha 255 for
 //                        formats without alpha, all 255 for unknown formats)
 //   u_alphaReference     0..255
-//   u_ditherSteps        the target's step (8 for 5 bits) of r, g, b: the
-//                        dither adds floor(threshold * step / 16)
+//   u_ditherSteps        the dither's step of r, g, b (8 for 5 bits): it
+//                        adds floor(threshold * step / 16)
 //   u_steps, u_levels    the output: the rounded channel c becomes
 //                        floor(c / step) / levels, so that a 5-bit channel
 //                        takes step 8 and levels 31 (its value truncated as

@@ -6,6 +6,8 @@
 // bilinear filtering, interpolated gradients).
 #include "gl_draw_fixture.h"
 
+#include "platform/d3d/gl/program_cache.h"
+
 #include "platform/host/gl_context.h"
 #include "platform/testing/test_api.h"
 
@@ -98,17 +100,19 @@ struct Difference {
     uint32_t expected = 0, seen = 0;
 };
 
+// A pixel's channels r, g, b, a as stored (0 where the format has none).
 void Channels(PixelFormat format, uint32_t raw, int out[4]) {
-    if (format == PixelFormat::R5G6B5) {
-        out[0] = static_cast<int>(raw >> 11);
-        out[1] = static_cast<int>((raw >> 5) & 63);
-        out[2] = static_cast<int>(raw & 31);
-        out[3] = 0;
+    if (BytesPerPixel(format) == 2) {
+        const TexelLayout layout = LayoutOf(format);
+        const ChannelBits channels[4] = {layout.red, layout.green, layout.blue, layout.alpha};
+        for (int c = 0; c < 4; ++c)
+            out[c] = static_cast<int>((raw >> channels[c].shift) & ((1u << channels[c].bits) - 1));
         return;
     }
     for (int c = 0; c < 4; ++c)
-        out[c] = static_cast<int>((raw >> (16 - 8 * c)) & 0xFF);
-    out[3] = format == PixelFormat::A8R8G8B8 ? static_cast<int>(raw >> 24) : 0;
+        out[c] = static_cast<int>((raw >> (c < 3 ? 16 - 8 * c : 24)) & 0xFF);
+    if (format == PixelFormat::X8R8G8B8)
+        out[3] = 0;
 }
 
 Difference Compare(const Image &expected, const Image &seen) {
@@ -132,9 +136,9 @@ Image Start(PixelFormat format, uint32_t background, bool pattern) {
     Image image(kSize, kSize, format);
     for (int y = 0; y < kSize; ++y)
         for (int x = 0; x < kSize; ++x) {
-            const uint32_t argb =
-                pattern ? background ^ static_cast<uint32_t>(x * 0x0F0B07 + y * 0x11030D00)
-                        : background;
+            const uint32_t argb = pattern ? background ^ (static_cast<uint32_t>(x) * 0x0F0B07u +
+                                                          static_cast<uint32_t>(y) * 0x11030D00u)
+                                          : background;
             image.Set(x, y,
                       PackPixel(format, (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF,
                                 argb >> 24));
@@ -158,7 +162,10 @@ protected:
         const char *failure = nullptr;
         ASSERT_TRUE(platform::host::MakeGlContextCurrent(nullptr, &failure)) << failure;
     }
-    void TearDown() override { platform::d3d::gl::ReleaseFixedFunction(); }
+    void TearDown() override {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(false);
+        platform::d3d::gl::ReleaseFixedFunction();
+    }
 
     // Draws the case both ways (depth buffers start at 1) and compares.
     void Check(const Case &c) {
@@ -308,29 +315,35 @@ TEST_F(FixedFunctionPixels, AlphaTestComparesTheRoundedAlphaWithTheReference) {
 
 TEST_F(FixedFunctionPixels, SixteenBitTargetsTruncateAndDither) {
     Rect flat;
-    flat.Diffuse(0xFF837E41);
+    flat.Diffuse(0x9F837E41);
     Rect gradient;
-    gradient.Corners(0xFF000000, 0xFFFF4000, 0xFFFFFFFF, 0xFF0040FF);
-    for (bool dither : {false, true}) {
-        for (const Rect *quad : {&flat, &gradient}) {
-            Case c;
-            c.name = std::string(dither ? "dithered " : "plain ") +
-                     (quad == &flat ? "constant colour" : "gradient");
-            c.format = PixelFormat::R5G6B5;
-            c.tolerance = quad == &flat ? 0 : 1;
-            RasterState state = Default(nullptr);
-            state.ditherEnable = dither;
-            c.draws.push_back({state, quad->Vertices()});
-            Check(c);
+    gradient.Corners(0x00000000, 0x80FF4000, 0xFFFFFFFF, 0x7F0040FF);
+    for (PixelFormat format : {PixelFormat::R5G6B5, PixelFormat::X1R5G5B5, PixelFormat::A1R5G5B5,
+                               PixelFormat::A4R4G4B4}) {
+        for (bool dither : {false, true}) {
+            for (const Rect *quad : {&flat, &gradient}) {
+                Case c;
+                c.name = "format " + std::to_string(static_cast<int>(format)) +
+                         (dither ? " dithered " : " plain ") +
+                         (quad == &flat ? "constant colour" : "gradient");
+                c.format = format;
+                c.tolerance = quad == &flat ? 0 : 1;
+                RasterState state = Default(nullptr);
+                state.ditherEnable = dither;
+                c.draws.push_back({state, quad->Vertices()});
+                Check(c);
+            }
         }
     }
 }
 
-// Into 16-bit targets the shader blends, then rounds, dithers and truncates
-// as the rasterizer does: exact. GL's blender mixes 32-bit targets in its
-// own 8-bit arithmetic: within a step of a constant colour, and of a
-// gradient with the factors the scene and the text draw with (other
-// factors of a gradient reach two steps on llvmpipe).
+// Where the program blends — into 16-bit targets always, into 32-bit ones
+// where it reads the framebuffer — it rounds, dithers and truncates after
+// the blend as the rasterizer does: exact, whether it reads the framebuffer
+// or a copy of it. GL's blender mixes 32-bit targets elsewhere, in its own
+// 8-bit arithmetic: within a step of a constant colour, and of a gradient
+// with the factors the scene and the text draw with (other factors of a
+// gradient reach two steps on llvmpipe).
 TEST_F(FixedFunctionPixels, BlendFactors) {
     constexpr DWORD kFactors[] = {
         D3DBLEND_ZERO,
@@ -360,9 +373,18 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
         int tolerance;
         const Rect *quad;
         bool allFactors;
-    } targets[] = {
+    };
+    const std::vector<Target> inProgram = {
         {PixelFormat::R5G6B5, false, 0, &gradient, true},
         {PixelFormat::R5G6B5, true, 0, &gradient, true},
+        {PixelFormat::A1R5G5B5, true, 0, &gradient, true},
+        {PixelFormat::A4R4G4B4, false, 0, &gradient, true},
+    };
+    const std::vector<Target> fetched = {
+        {PixelFormat::A8R8G8B8, false, 0, &gradient, true},
+        {PixelFormat::X8R8G8B8, false, 0, &gradient, true},
+    };
+    const std::vector<Target> byGl = {
         {PixelFormat::A8R8G8B8, false, 1, &constant, true},
         {PixelFormat::X8R8G8B8, false, 1, &constant, true},
         {PixelFormat::A8R8G8B8, false, 1, &gradient, false},
@@ -375,26 +397,61 @@ TEST_F(FixedFunctionPixels, BlendFactors) {
     }
     for (const auto &pair : kSceneFactors)
         sceneFactors.push_back({pair[0], pair[1]});
-    for (const Target &target : targets) {
-        for (const auto &[source, destination] : target.allFactors ? everyFactor : sceneFactors) {
-            Case c;
-            c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
-                     " into format " + std::to_string(static_cast<int>(target.format)) +
-                     (target.dither ? " dithered" : "") +
-                     (target.quad == &gradient ? " from a gradient" : " from a constant");
-            c.format = target.format;
-            c.tolerance = target.tolerance;
-            c.background = 0x9060A0C0;
-            c.pattern = true;
-            RasterState state = Default(nullptr);
-            state.alphaBlendEnable = true;
-            state.ditherEnable = target.dither;
-            state.srcBlend = source;
-            state.destBlend = destination;
-            c.draws.push_back({state, target.quad->Vertices()});
-            Check(c);
+    for (bool forgoFetch : {false, true}) {
+        platform::d3d::gl::ForgoFramebufferFetchForTesting(forgoFetch);
+        std::vector<Target> targets = inProgram;
+        const bool fetches = platform::d3d::gl::ContextFetchesFramebuffer();
+        for (const Target &target : fetches ? fetched : byGl)
+            targets.push_back(target);
+        for (const Target &target : targets) {
+            for (const auto &[source, destination] :
+                 target.allFactors ? everyFactor : sceneFactors) {
+                Case c;
+                c.name = "factors " + std::to_string(source) + ", " + std::to_string(destination) +
+                         " into format " + std::to_string(static_cast<int>(target.format)) +
+                         (target.dither ? " dithered" : "") +
+                         (target.quad == &gradient ? " from a gradient" : " from a constant") +
+                         (fetches ? " reading the framebuffer" : "");
+                c.format = target.format;
+                c.tolerance = target.tolerance;
+                c.background = 0x9060A0C0;
+                c.pattern = true;
+                RasterState state = Default(nullptr);
+                state.alphaBlendEnable = true;
+                state.ditherEnable = target.dither;
+                state.srcBlend = source;
+                state.destBlend = destination;
+                c.draws.push_back({state, target.quad->Vertices()});
+                Check(c);
+            }
         }
     }
+}
+
+// Triangles of one draw that overlap blend over each other, in their order,
+// where the program reads the framebuffer itself.
+TEST_F(FixedFunctionPixels, OverlappingTrianglesOfOneDrawBlendInTurn) {
+    if (!platform::d3d::gl::ContextFetchesFramebuffer())
+        GTEST_SKIP() << "this GL blends from a copy made before the draw";
+    Rect first;
+    first.Diffuse(0x80FF2040);
+    Rect second;
+    second.left = second.top = 3.5f;
+    second.Diffuse(0x6020C0FF);
+    std::vector<Vertex> both = first.Vertices();
+    for (const Vertex &v : second.Vertices())
+        both.push_back(v);
+    Case c;
+    c.name = "two quads in one draw";
+    c.format = PixelFormat::R5G6B5;
+    c.background = 0xFF406080;
+    RasterState state = Default(nullptr);
+    state.alphaBlendEnable = true;
+    state.ditherEnable = true;
+    state.srcBlend = D3DBLEND_SRCALPHA;
+    state.destBlend = D3DBLEND_INVSRCALPHA;
+    c.draws.push_back({state, both});
+    Check(c);
 }
 
 TEST_F(FixedFunctionPixels, DepthFunctionsAndWrites) {

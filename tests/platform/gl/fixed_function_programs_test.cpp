@@ -83,14 +83,17 @@ template <typename Set> RasterState StageState(int stage, bool textured, Set set
 
 // The keys of every class of state: each operation and each argument in
 // each place on both stages, every alpha test, specular, dithering and
-// blending (in the shader for 16-bit targets).
-std::set<ShaderKey> EveryKeyClass() {
+// blending (in the shader for 16-bit targets, from a copy of the destination
+// and, where the context can, from the framebuffer itself).
+std::set<ShaderKey> EveryKeyClass(bool framebufferFetch) {
     const DrawTarget x8{64, 64, PixelFormat::X8R8G8B8, true};
     const DrawTarget r5g6b5{64, 64, PixelFormat::R5G6B5, true};
     std::set<ShaderKey> keys;
     const auto add = [&](const RasterState &state) {
-        keys.insert(MakeShaderKey(state, x8));
-        keys.insert(MakeShaderKey(state, r5g6b5));
+        for (bool fetch : {false, framebufferFetch}) {
+            keys.insert(MakeShaderKey(state, x8, fetch));
+            keys.insert(MakeShaderKey(state, r5g6b5, fetch));
+        }
     };
     for (int stage = 0; stage < platform::d3d::raster::kRasterStages; ++stage) {
         for (bool textured : {true, false}) {
@@ -133,7 +136,8 @@ std::set<ShaderKey> EveryKeyClass() {
 }
 
 TEST_F(FixedFunctionPrograms, EveryKeyClassBuildsInEveryDialect) {
-    const std::set<ShaderKey> keys = EveryKeyClass();
+    const std::set<ShaderKey> keys =
+        EveryKeyClass(epoxy_has_gl_extension("GL_EXT_shader_framebuffer_fetch"));
     for (GlslDialect dialect : Dialects()) {
         const std::string vertex = VertexShaderSource(dialect);
         for (const ShaderKey &key : keys) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include "platform/d3d/gl/fixed_function.h"
+#include "platform/d3d/gl/pixel_transfer.h"
 #include "platform/raster/raster_fixture.h"
 
 #include <epoxy/gl.h>
@@ -45,31 +46,23 @@ inline GLuint UploadTexture(const ColourView &image) {
     return texture;
 }
 
-// A framebuffer for a target of R5G6B5, X8R8G8B8 or A8R8G8B8 pixels, with a
-// 24-bit depth buffer, filled from an image and read back into one.
+// A framebuffer for a target in any of the rasterizer's formats (held as
+// the GL renderer holds it) with a 24-bit depth buffer, filled from an image
+// and read back into one as the renderer reads it back.
 class GlTarget {
 public:
     GlTarget(const Image &start, float depth) : format_(start.view.format) {
         width_ = start.view.width;
         height_ = start.view.height;
+        const platform::d3d::gl::ColourTransfer transfer =
+            platform::d3d::gl::TargetTransfer(format_);
+        std::vector<uint8_t> rows;
+        platform::d3d::gl::PackForUpload(start.view, transfer, &rows);
         glGenTextures(1, &colour_);
         glBindTexture(GL_TEXTURE_2D, colour_);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        if (format_ == PixelFormat::R5G6B5) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB565, width_, height_, 0, GL_RGB,
-                         GL_UNSIGNED_SHORT_5_6_5, start.view.bits);
-        } else {
-            std::vector<uint8_t> rgba;
-            for (int y = 0; y < height_; ++y)
-                for (int x = 0; x < width_; ++x) {
-                    const uint32_t argb = start.Raw(x, y);
-                    rgba.insert(rgba.end(),
-                                {static_cast<uint8_t>(argb >> 16), static_cast<uint8_t>(argb >> 8),
-                                 static_cast<uint8_t>(argb), static_cast<uint8_t>(argb >> 24)});
-                }
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width_, height_, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         rgba.data());
-        }
+        glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(transfer.internalFormat), width_, height_,
+                     0, transfer.format, transfer.type, rows.data());
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
         glGenRenderbuffers(1, &depth_);
         glBindRenderbuffer(GL_RENDERBUFFER, depth_);
@@ -100,18 +93,9 @@ public:
         Image image(width_, height_, format_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glPixelStorei(GL_PACK_ALIGNMENT, 1);
-        if (format_ == PixelFormat::R5G6B5) {
-            glReadPixels(0, 0, width_, height_, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, image.view.bits);
-            return image;
-        }
         std::vector<uint8_t> rgba(static_cast<size_t>(width_) * height_ * 4);
         glReadPixels(0, 0, width_, height_, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        for (int i = 0; i < width_ * height_; ++i) {
-            const uint8_t *p = &rgba[static_cast<size_t>(i) * 4];
-            const uint32_t alpha = format_ == PixelFormat::A8R8G8B8 ? p[3] : 0;
-            image.Set(i % width_, i / width_,
-                      (alpha << 24) | (uint32_t{p[0]} << 16) | (uint32_t{p[1]} << 8) | p[2]);
-        }
+        platform::d3d::gl::StoreReadBack(rgba, image.view);
         return image;
     }
 
@@ -123,7 +107,8 @@ private:
 };
 
 // Draws triangles (three vertices each) into the bound framebuffer with the
-// fixed-function state; false when ApplyFixedFunction refuses. Stage i's
+// fixed-function state; false when ApplyFixedFunction refuses or GL reports
+// an error. Stage i's
 // texture is textures[i] (0 for none).
 inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTarget &target,
                        const std::vector<Vertex> &vertices, const GLuint textures[2]) {
@@ -132,6 +117,9 @@ inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTa
         glBindTexture(GL_TEXTURE_2D, state.stages[s].texture ? textures[s] : 0);
     }
     glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, target.width, target.height);
+    while (glGetError() != GL_NO_ERROR) // earlier calls' errors are not the draw's
+        continue;
     if (!platform::d3d::gl::ApplyFixedFunction(state, target))
         return false;
     GLuint array = 0, buffer = 0;
@@ -156,7 +144,7 @@ inline bool DrawWithGl(const RasterState &state, const platform::d3d::gl::DrawTa
     glBindVertexArray(0);
     glDeleteBuffers(1, &buffer);
     glDeleteVertexArrays(1, &array);
-    return true;
+    return glGetError() == GL_NO_ERROR;
 }
 
 } // namespace gl_test

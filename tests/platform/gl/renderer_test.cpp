@@ -34,6 +34,18 @@ TEST_F(GlRenderer, TrackedMemoryIsUploadedWhenItsVersionChanges) {
     EXPECT_EQ(Sampled(texture.view), 0x445566u);
 }
 
+TEST_F(GlRenderer, ATextureDrawnIntoShowsWhatWasDrawn) {
+    // The same memory as a target and as a texture has a mirror in each
+    // role; what the GPU drew reaches the texture's once it is read back.
+    Image texture(1, 1, PixelFormat::X8R8G8B8);
+    texture.Set(0, 0, 0x112233);
+    texture.view.contents = 1;
+    EXPECT_EQ(Sampled(texture.view), 0x112233u);
+    Quad(DefaultState(), TargetOf(texture), 0, 0, 1, 1, 0xFF445566);
+    EXPECT_EQ(texture.At(0, 0), 0x445566u);
+    EXPECT_EQ(Sampled(texture.view), 0x445566u);
+}
+
 TEST_F(GlRenderer, ForgottenMemoryMeetsNoOldMirror) {
     // New memory at the same place and of the same shape may start at the
     // same version as the memory freed before it.
@@ -86,6 +98,22 @@ TEST_F(GlRenderer, ADepthBufferWithoutAGlFormIsLoggedAndNotDrawnInto) {
     EXPECT_NE(platform::test::DebugOutput().find(
                   "bobling GL: a depth buffer with z mask 0x00007FFF and stencil mask 0x00008000 "
                   "has no GL form\n"),
+              std::string::npos)
+        << platform::test::DebugOutput();
+}
+
+TEST_F(GlRenderer, MemoryWithoutPixelsIsLoggedAndNotTouched) {
+    Image image(2, 2, PixelFormat::X8R8G8B8);
+    ColourView missing = image.view;
+    missing.bits = nullptr;
+    platform::test::Reset(); // captures the debug output
+    Quad(DefaultState(&missing), TargetOf(image), 0, 0, 2, 2, 0xFF102030);
+    EXPECT_EQ(image.At(1, 1), 0x102030u) << "drawn as without a texture";
+    RasterTarget nowhere = TargetOf(image);
+    nowhere.colour.bits = nullptr;
+    Quad(DefaultState(), nowhere, 0, 0, 2, 2);
+    Clear(nowhere, 0, 0, 2, 2, ColourClear(0xFFFFFF));
+    EXPECT_NE(platform::test::DebugOutput().find("bobling GL: memory of 2x2 at "),
               std::string::npos)
         << platform::test::DebugOutput();
 }

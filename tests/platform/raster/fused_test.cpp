@@ -127,13 +127,14 @@ template <typename Check> void ForEachCombination(std::mt19937 &random, Check ch
     }
 }
 
-// A picture and its depth buffer, with random contents, and a copy of both
-// in `format`.
+// A picture and its depth buffer, with random contents, and a copy of both;
+// the two formats have pixels of the same size.
 struct PicturePair {
     Image first, second;
     Depth firstDepth, secondDepth;
-    PicturePair(const DepthCase &depthCase, PixelFormat format, std::mt19937 &random)
-        : first(kSize, kSize, PixelFormat::X8R8G8B8), second(kSize, kSize, format),
+    PicturePair(const DepthCase &depthCase, PixelFormat firstFormat, PixelFormat secondFormat,
+                std::mt19937 &random)
+        : first(kSize, kSize, firstFormat), second(kSize, kSize, secondFormat),
           firstDepth(kSize, kSize, depthCase.bytes ? depthCase.bytes : 2,
                      depthCase.zMask ? depthCase.zMask : 0xFFFF),
           secondDepth(firstDepth) {
@@ -194,7 +195,7 @@ TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
         // The first picture takes the fused shaders, the second (A8R8G8B8,
         // whose red, green and blue follow the same arithmetic) the general
         // stages.
-        PicturePair pictures(*c.depth, PixelFormat::A8R8G8B8, random);
+        PicturePair pictures(*c.depth, PixelFormat::X8R8G8B8, PixelFormat::A8R8G8B8, random);
         for (const auto &v : TableTriangles(random, c.perspective, true)) {
             Triangle(c.state, pictures.toFirst, v[0], v[1], v[2]);
             Triangle(c.state, pictures.toSecond, v[0], v[1], v[2]);
@@ -214,12 +215,15 @@ TEST_P(FusedShaders, DrawWhatTheGeneralStagesDraw) {
 // step (and a step per blend), and their depth within a step. The
 // hostile corners stay out: what they measure is how the rasterizer's own
 // arithmetic treats what is undefined.
-TEST(AgainstTheRasterizer, TheGlRendererDrawsTheTablesWithinAStep) {
+class AgainstTheRasterizer : public ::testing::TestWithParam<PixelFormat> {};
+
+TEST_P(AgainstTheRasterizer, TheGlRendererDrawsTheTablesWithinAStep) {
+    const PixelFormat format = GetParam();
     const unsigned seed = test_support::TestSeed(0x5EED0004u);
     std::mt19937 random(seed);
     ASSERT_TRUE(UseBackend(Backend::Gl));
     ForEachCombination(random, [&](const Combination &c) {
-        PicturePair pictures(*c.depth, PixelFormat::X8R8G8B8, random);
+        PicturePair pictures(*c.depth, format, format, random);
         // Each blend rounds, and a step's difference in what lies under a
         // blend carries into it: a pixel may differ by a step per blended
         // triangle over it, which `layers` counts in its blue channel.
@@ -249,8 +253,10 @@ TEST(AgainstTheRasterizer, TheGlRendererDrawsTheTablesWithinAStep) {
         for (int y = 0; y < kSize; ++y) {
             for (int x = 0; x < kSize; ++x) {
                 const int blended = c.state.alphaBlendEnable ? layers.At(x, y) & 0xFF : 0;
+                const int step = BytesPerPixel(format) == 2 ? 9 : 1;
                 const ::testing::AssertionResult colour =
-                    Matches(pictures.second.At(x, y), pictures.first.At(x, y), blended);
+                    Matches(pictures.second.At(x, y), pictures.first.At(x, y), blended * step,
+                            Arithmetic::Rounded, format);
                 const int64_t z = (pictures.firstDepth.Word(x, y) & depth.zMask) >> shift;
                 const int64_t glZ = (pictures.secondDepth.Word(x, y) & depth.zMask) >> shift;
                 if (!colour || std::llabs(z - glZ) > zTolerance) {
@@ -268,6 +274,9 @@ TEST(AgainstTheRasterizer, TheGlRendererDrawsTheTablesWithinAStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Lanes, FusedShaders, ::testing::Values(4, 8, 16));
+INSTANTIATE_TEST_SUITE_P(Targets, AgainstTheRasterizer,
+                         ::testing::Values(PixelFormat::X8R8G8B8, PixelFormat::R5G6B5,
+                                           PixelFormat::X1R5G5B5));
 
 } // namespace
 } // namespace raster_test

@@ -50,7 +50,10 @@ TEST_P(Shading, BlendFactsOfTheWaterSteps) {
         state.specularEnable = c.specular;
         state.srcBlend = c.src;
         state.destBlend = c.dest;
-        EXPECT_TRUE(Matches(OverGrey(state, 0x40FF0000, 0x404040), c.expected, 0)) << c.name;
+        // The facts the water steps were measured by hold exactly.
+        EXPECT_TRUE(
+            Matches(OverGrey(state, 0x40FF0000, 0x404040), c.expected, 0, Arithmetic::Exact))
+            << c.name;
     }
 }
 

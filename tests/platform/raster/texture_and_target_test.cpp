@@ -105,19 +105,20 @@ TEST_P(Formats, TexelsWidenToEightBits) {
 TEST_P(Formats, TargetsStoreTruncatedChannels) {
     struct Case {
         PixelFormat format;
-        uint32_t colour, raw;
-    } cases[] = {{PixelFormat::R5G6B5, 0xFFFFFF, 0xFFFF},
-                 {PixelFormat::R5G6B5, 0x847F08, 0x83E1},
-                 {PixelFormat::X1R5G5B5, 0xFFFFFF, 0x7FFF},
-                 {PixelFormat::X1R5G5B5, 0x0800F8, 0x041F},
-                 {PixelFormat::X8R8G8B8, 0x123456, 0x123456}};
+        uint32_t argb, raw;
+    } cases[] = {
+        {PixelFormat::R5G6B5, 0xFFFFFFFF, 0xFFFF},      {PixelFormat::R5G6B5, 0xFF847F08, 0x83E1},
+        {PixelFormat::X1R5G5B5, 0xFFFFFFFF, 0x7FFF},    {PixelFormat::X1R5G5B5, 0xFF0800F8, 0x041F},
+        {PixelFormat::X8R8G8B8, 0xFF123456, 0x123456},  {PixelFormat::A1R5G5B5, 0x800800F8, 0x841F},
+        {PixelFormat::A1R5G5B5, 0x7FFFFFFF, 0x7FFF},    {PixelFormat::A4R4G4B4, 0x7F8F4A21, 0x7842},
+        {PixelFormat::A8R8G8B8, 0x40123456, 0x40123456}};
     for (const Case &c : cases) {
         Image image(2, 2, c.format);
-        Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, 0xFF000000 | c.colour);
-        EXPECT_EQ(image.Raw(1, 1), c.raw) << std::hex << c.colour;
+        Quad(DefaultState(), TargetOf(image), 0, 0, 2, 2, c.argb);
+        EXPECT_EQ(image.Raw(1, 1), c.raw) << std::hex << c.argb;
         Image cleared(2, 2, c.format);
-        Clear(TargetOf(cleared), 0, 0, 2, 2, ColourClear(c.colour));
-        EXPECT_EQ(cleared.Raw(0, 1), c.raw) << "clear " << std::hex << c.colour;
+        Clear(TargetOf(cleared), 0, 0, 2, 2, ColourClear(c.argb));
+        EXPECT_EQ(cleared.Raw(0, 1), c.raw) << "clear " << std::hex << c.argb;
     }
 }
 
@@ -185,6 +186,24 @@ TEST_P(Depth, TheEightFunctionsAgainstAStoredHalf) {
                     b.stencilMask ? (depth.Word(1, 1) & b.stencilMask) >> 24 : 0x5A;
                 EXPECT_EQ(stencil, 0x5Au) << "the stencil survives depth writes";
             }
+        }
+    }
+}
+
+TEST_P(Depth, ClearsFillTheirRectangleAndWhatTheyAreAskedFor) {
+    Image image(4, 4, PixelFormat::X8R8G8B8);
+    image.Fill(0x808080);
+    raster_test::Depth depth(4, 4, 4, 0x00FFFFFF, 0xFF000000);
+    Clear(TargetOf(image, &depth), 0, 0, 4, 4, DepthClear(true, 1.0f, true, 0x11));
+    ClearRequest request = DepthClear(true, 0.25f);
+    request.colour = true;
+    request.argb = 0x00FF00;
+    Clear(TargetOf(image, &depth), 1, 1, 3, 3, request);
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) {
+            const bool inside = x >= 1 && x < 3 && y >= 1 && y < 3;
+            EXPECT_EQ(image.At(x, y), inside ? 0x00FF00u : 0x808080u) << x << "," << y;
+            EXPECT_EQ(depth.Word(x, y), inside ? 0x11400000u : 0x11FFFFFFu) << x << "," << y;
         }
     }
 }
