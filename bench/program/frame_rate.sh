@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# The whole program's frame rate on the RGB Emulation device without waits for
-# the display's refresh, over 1000-frame AUTOKILL runs of the Release program:
-# at 640x480 in a window offscreen, and full screen at the desktop's own size
-# on an Xvfb desktop of 1920x1080 and of 2560x1440 (32 bits per pixel). The
-# three are interleaved, run by run, so that a machine whose speed changes
-# from minute to minute slows them alike; each run's frames per second, then
-# each one's median.
+# The whole program's frame rate without waits for the display's refresh, over
+# 1000-frame AUTOKILL runs of the Release program: at 640x480 in a window
+# offscreen, and full screen at the desktop's own size on an Xvfb desktop of
+# 1920x1080 and of 2560x1440 (32 bits per pixel), each on the RGB Emulation
+# device and (hal-...) on the device the program chooses by default when the
+# hardware devices are offered (BOBLING_HARDWARE_DEVICES=1: the T&L HAL, drawn
+# by OpenGL; on llvmpipe that is the processor too). The settings are
+# interleaved, run by run, so that a machine whose speed changes from minute
+# to minute slows them alike; each run's frames per second, then each one's
+# median.
 #   bench/program/frame_rate.sh [program [runs]]
 # BOBLING_RASTER_THREADS and the like pass through; pin the whole script with
 # taskset to compare versions on chosen processors.
@@ -41,7 +44,12 @@ unset DISPLAY
 # One run of a setting; prints its frames per second.
 run_once() {
     local name=$1 stamped
-    local -a environment options
+    local -a environment options device=(-RGBDEVICE) offered=()
+    if [[ $name == hal-* ]]; then
+        device=()
+        offered=(BOBLING_HARDWARE_DEVICES=1)
+        name=${name#hal-}
+    fi
     case $name in
     window-640x480)
         environment=(-u DISPLAY -u WAYLAND_DISPLAY SDL_VIDEODRIVER=offscreen)
@@ -52,8 +60,8 @@ run_once() {
         options=(-FULLSCREEN -WIDTH="${size%x*}" -HEIGHT="${size#*x}" -BPP=32) ;;
     esac
     stamped=$(
-        env "${environment[@]}" SDL_AUDIODRIVER=dummy vblank_mode=0 \
-            "$program" -AUTOKILL_TIME=1000 -RGBDEVICE "${options[@]}" 2>&1 >/dev/null |
+        env "${environment[@]}" "${offered[@]}" SDL_AUDIODRIVER=dummy vblank_mode=0 \
+            "$program" -AUTOKILL_TIME=1000 "${device[@]}" "${options[@]}" 2>&1 >/dev/null |
             while IFS= read -r line; do printf '%s %s\n' "$EPOCHREALTIME" "$line"; done
     ) || true
     awk '
@@ -68,7 +76,8 @@ run_once() {
     fi
 }
 
-settings=(window-640x480 fullscreen-1920x1080 fullscreen-2560x1440)
+settings=(window-640x480 fullscreen-1920x1080 fullscreen-2560x1440
+    hal-window-640x480 hal-fullscreen-1920x1080 hal-fullscreen-2560x1440)
 declare -A rates
 for ((run = 1; run <= runs; ++run)); do
     for name in "${settings[@]}"; do

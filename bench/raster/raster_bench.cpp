@@ -7,8 +7,10 @@
 //
 // The same frame at the desktop sizes people run full screen (1920x1080,
 // 2560x1440): the scene stretched to the target, the text at its own size,
-// as the program draws them. Each size with one rasterizer thread, two, and
-// as many as the processor has: DemonstrationFrame/width/height/threads.
+// as the program draws them. Each size on the RGB Emulation device with one
+// rasterizer thread, two, and as many as the processor has, and on the HAL
+// device drawn by OpenGL (threads=0; on llvmpipe that is the processor too):
+// DemonstrationFrame/width/height/threads.
 #include "platform/d3d/raster/workers.h"
 #include "platform/testing/test_api.h"
 #include "tests/support/software_device.h"
@@ -44,6 +46,7 @@ D3DTLVERTEX Vertex(float x, float y, float z, float rhw, D3DCOLOR colour, D3DCOL
 // The device, target and z-buffer come from the rendering tests' set-up.
 struct Frame : test_support::SoftwareDevice {
     const int width, height;
+    const bool onOpenGl; // the HAL device drawn by OpenGL, else RGB Emulation
     IDirectDrawSurface7 *primary = nullptr;
     IDirectDrawSurface7 *floor = nullptr, *wall = nullptr, *font = nullptr;
     IDirect3DVertexBuffer7 *water = nullptr, *meshes[5] = {};
@@ -51,7 +54,8 @@ struct Frame : test_support::SoftwareDevice {
     std::vector<D3DTLVERTEX> text;
     bool ready = false;
 
-    Frame(int width, int height) : width(width), height(height) {}
+    Frame(int width, int height, bool onOpenGl)
+        : width(width), height(height), onOpenGl(onOpenGl) {}
     ~Frame() {
         if (ready)
             platform::test::Reset();
@@ -81,9 +85,10 @@ struct Frame : test_support::SoftwareDevice {
         profile.desktopWidth = width;
         profile.desktopHeight = height;
         profile.desktopBpp = 32;
-        profile.drivers = {platform::DriverProfile{}};
+        profile.drivers = {test_support::DriverWithOpenGlHal()};
         platform::test::UseProfile(profile);
-        if (!CreateDevice(static_cast<DWORD>(width), static_cast<DWORD>(height), true))
+        if (!CreateDevice(static_cast<DWORD>(width), static_cast<DWORD>(height), true,
+                          onOpenGl ? IID_IDirect3DHALDevice : IID_IDirect3DRGBDevice))
             return false;
         DDSURFACEDESC2 desc{};
         desc.dwSize = sizeof(desc);
@@ -239,21 +244,23 @@ struct Frame : test_support::SoftwareDevice {
     }
 };
 
-// Arguments: width, height, rasterizer threads.
+// Arguments: width, height, rasterizer threads (0: the HAL device on OpenGL).
 void DemonstrationFrame(benchmark::State &state) {
-    // One frame at a time: a new size rebuilds it from a fresh stand-in.
+    // One frame at a time: a new size or device rebuilds it from a fresh stand-in.
     static std::unique_ptr<Frame> frame;
     const auto width = static_cast<int>(state.range(0)), height = static_cast<int>(state.range(1));
-    if (!frame || frame->width != width || frame->height != height) {
+    const bool onOpenGl = state.range(2) == 0;
+    if (!frame || frame->width != width || frame->height != height || frame->onOpenGl != onOpenGl) {
         frame.reset(); // before the next one resets the stand-in
-        frame = std::make_unique<Frame>(width, height);
+        frame = std::make_unique<Frame>(width, height, onOpenGl);
         if (!frame->Build()) {
             frame.reset();
             state.SkipWithError("could not set up DirectDraw and Direct3D");
             return;
         }
     }
-    platform::d3d::raster::SetWorkerThreads(static_cast<int>(state.range(2)));
+    if (!onOpenGl)
+        platform::d3d::raster::SetWorkerThreads(static_cast<int>(state.range(2)));
     for (auto _ : state)
         frame->Draw();
     state.counters["fps"] =
@@ -267,6 +274,7 @@ void Sizes(benchmark::internal::Benchmark *benchmark) {
         benchmark->Args({width, height, 2});
         if (processors > 2)
             benchmark->Args({width, height, processors});
+        benchmark->Args({width, height, 0});
     }
 }
 BENCHMARK(DemonstrationFrame)->Apply(Sizes)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -2,6 +2,7 @@
 
 #include "platform/d3d/device_list.h"
 #include "platform/d3d/formats.h"
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/primitives.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/vertex_buffer.h"
@@ -20,6 +21,9 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
         return DDERR_INVALIDPARAMS;
     if (ddraw::KnownFormatOf(memory.format) == raster::PixelFormat::Unknown)
         return DDERR_INVALIDPIXELFORMAT;
+    // A device drawn by OpenGL (a profile may ask for one) needs the host's.
+    if (profile.renderer == DeviceRenderer::OpenGL && !gl::ProbeRenderer().available)
+        return DDERR_NODIRECTDRAWHW;
     IDirectDrawSurface7 *zBuffer = ddraw::GetAttachedZBuffer(target);
     ddraw::SurfaceMemory zMemory;
     raster::DepthView depth;
@@ -35,8 +39,8 @@ HRESULT Device::Create(IDirect3D7 *direct3D, const DeviceProfile &profile,
 
 Device::Device(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSurface7 *target,
                IDirectDrawSurface7 *zBuffer, DWORD width, DWORD height)
-    : direct3D_(direct3D), profile_(profile), target_(target), zBuffer_(zBuffer),
-      state_(zBuffer != nullptr) {
+    : direct3D_(direct3D), profile_(profile), backend_(BackendFor(profile.renderer)),
+      target_(target), zBuffer_(zBuffer), state_(zBuffer != nullptr) {
     direct3D_->AddRef();
     target_->AddRef();
     if (zBuffer_)
@@ -45,7 +49,7 @@ Device::Device(IDirect3D7 *direct3D, const DeviceProfile &profile, IDirectDrawSu
 }
 
 Device::~Device() {
-    raster::FinishDrawing();
+    backend_.finishDrawing();
     for (IDirectDrawSurface7 *&texture : textures_) {
         if (texture)
             texture->Release();
@@ -111,10 +115,7 @@ HRESULT Device::EndScene() {
     if (!inScene_)
         return D3DERR_SCENE_NOT_IN_SCENE;
     inScene_ = false;
-    // The scene is drawn on the rasterizer's threads while the program goes
-    // on; whatever touches its surfaces waits for it. The picture the last
-    // flip brought forward is shown first, once it is drawn.
-    raster::StartDrawing(ddraw::ShowFlippedPicture);
+    backend_.endScene();
     // Single-buffered full screen draws into the front buffer itself.
     ddraw::PresentIfPrimary(target_);
     return D3D_OK;
@@ -192,8 +193,9 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
             continue;
         // Queued with the draws: each band of rows is cleared just before
         // its first draw, while it is in the cache.
-        raster::QueueClear(target, left, top, right, bottom, request);
+        backend_.queueClear(target, left, top, right, bottom, request);
     }
+    MarkWritten(request.colour, request.depth || request.stencil);
     return D3D_OK;
 }
 
@@ -294,13 +296,14 @@ HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
         rect.right > LONG(from.width) || rect.bottom > LONG(from.height) || at.x < 0 || at.y < 0 ||
         at.x + width > int64_t(to.width) || at.y + height > int64_t(to.height))
         return DDERR_INVALIDRECT;
-    raster::FinishDrawing(); // queued draws read the texture as it was
+    ddraw::FinishQueuedDrawing(); // queued draws read the texture as it was
     const size_t bytes = from.format.dwRGBBitCount / 8;
     for (int64_t row = 0; row < height; ++row) {
         std::memcpy(to.bits + (at.y + row) * to.pitch + at.x * bytes,
                     from.bits + (rect.top + row) * from.pitch + rect.left * bytes,
                     static_cast<size_t>(width) * bytes);
     }
+    ddraw::MarkSurfaceWritten(destination);
     return D3D_OK;
 }
 
@@ -388,7 +391,7 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
 
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
-    raster::TriangleVertices *batch = raster::ReserveTriangles(triangles);
+    raster::TriangleVertices *batch = backend_.reserveTriangles(triangles);
     // Only flat shading reads the flat vertex.
     const bool flatShading = state.shadeMode == D3DSHADE_FLAT;
     // The layout decides once for the whole draw how a vertex is fetched.
@@ -412,8 +415,18 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     } else {
         assemble([&](DWORD index) { return FetchVertex(vertices, layout, index); });
     }
-    raster::DrawTriangles(state, target, batch, triangles);
+    backend_.drawTriangles(state, target, batch, triangles);
+    MarkWritten(true, state.zEnable && state.zWriteEnable);
     return D3D_OK;
+}
+
+void Device::MarkWritten(bool colour, bool depth) const {
+    if (!backend_.writesOnProcessor)
+        return;
+    if (colour)
+        ddraw::MarkSurfaceWritten(target_);
+    if (depth && zBuffer_)
+        ddraw::MarkSurfaceWritten(zBuffer_);
 }
 
 } // namespace platform::d3d

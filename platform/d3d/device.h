@@ -1,11 +1,12 @@
-// IDirect3DDevice7 of the software devices. Failure injection (machine
-// profile FailureRule.operation, no tags): "IDirect3DDevice7::EnumTextureFormats",
+// IDirect3DDevice7, drawn by the rasterizer or by OpenGL (its profile says). Failure injection
+// (machine profile FailureRule.operation, no tags): "IDirect3DDevice7::EnumTextureFormats",
 // "IDirect3DDevice7::BeginScene", "IDirect3DDevice7::Clear",
 // "IDirect3DDevice7::SetViewport", "IDirect3DDevice7::Load",
 // "IDirect3DDevice7::DrawPrimitive", "IDirect3DDevice7::DrawIndexedPrimitive",
 // "IDirect3DDevice7::DrawPrimitiveVB", "IDirect3DDevice7::DrawIndexedPrimitiveVB".
 #pragma once
 
+#include "platform/d3d/device_backend.h"
 #include "platform/d3d/device_state.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/vertex_format.h"
@@ -64,6 +65,8 @@ private:
     // The target and depth memory clipped to the viewport; an error when the
     // target cannot be drawn (lost).
     HRESULT PrepareTarget(raster::RasterTarget *target) const;
+    // A draw or clear wrote the target's colour and/or depth memory.
+    void MarkWritten(bool colour, bool depth) const;
     // Validates and draws vertices (or indexed vertices) of one primitive.
     HRESULT Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t *vertices,
                  const VertexLayout &layout, DWORD vertexCount, const WORD *indices,
@@ -72,6 +75,7 @@ private:
     ULONG references_ = 1;
     IDirect3D7 *direct3D_;
     DeviceProfile profile_;
+    const DeviceBackend &backend_;
     IDirectDrawSurface7 *target_;
     IDirectDrawSurface7 *zBuffer_; // null without one
     IDirectDrawSurface7 *textures_[kTextureStages] = {};

@@ -1,8 +1,11 @@
 #include "platform/d3d/device_list.h"
 
 #include "platform/d3d/formats.h"
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/clip.h"
+#include "platform/ddraw/surface.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -17,9 +20,37 @@ DeviceProfile SoftwareDevice(const char *name, const char *description, const GU
     return device;
 }
 
-bool ReferenceDeviceEnabled() {
-    const char *value = std::getenv("BOBLING_ENABLE_REFERENCE_DEVICE");
+// The largest texture side the rasterizer samples.
+constexpr DWORD kRasterMaxTextureSize = 2048;
+
+bool Switched(const char *environmentVariable) {
+    const char *value = std::getenv(environmentVariable);
     return value != nullptr && std::strcmp(value, "1") == 0;
+}
+
+// The HAL and T&L HAL devices where the host's OpenGL can draw them: on a
+// GPU, or on a processor renderer (llvmpipe) when BOBLING_HARDWARE_DEVICES=1
+// asks for them. They come after the software devices, as Windows lists them.
+void AddHardwareDevices(std::vector<DeviceProfile> *devices) {
+    const gl::GlRenderer &host = gl::ProbeRenderer();
+    if (!host.available || (host.software && !Switched("BOBLING_HARDWARE_DEVICES")))
+        return;
+    DeviceProfile hal;
+    hal.name = "Direct3D HAL";
+    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
+    hal.guid = IID_IDirect3DHALDevice;
+    hal.hardware = true;
+    hal.renderer = DeviceRenderer::OpenGL;
+    hal.maxTextureSize = std::min<DWORD>(static_cast<DWORD>(std::max(host.maxTextureSize, 1)),
+                                         ddraw::kMaxSurfaceSide);
+    DeviceProfile transformAndLight = hal;
+    transformAndLight.name = "Direct3D T&L HAL";
+    transformAndLight.description =
+        "Microsoft Direct3D Hardware Transform and Lighting acceleration capable device";
+    transformAndLight.guid = IID_IDirect3DTnLHalDevice;
+    transformAndLight.transformAndLight = true;
+    devices->push_back(hal);
+    devices->push_back(transformAndLight);
 }
 
 // What the rasterizer does for triangles.
@@ -65,9 +96,13 @@ std::vector<DeviceProfile> DevicesOfDriver(int driverIndex) {
         return profile.drivers[driverIndex].devices;
     std::vector<DeviceProfile> devices = {SoftwareDevice(
         "RGB Emulation", "Microsoft Direct3D RGB Software Emulation", IID_IDirect3DRGBDevice)};
-    if (ReferenceDeviceEnabled())
+    if (Switched("BOBLING_ENABLE_REFERENCE_DEVICE"))
         devices.push_back(SoftwareDevice("Reference Rasterizer", "Microsoft Reference Rasterizer",
                                          IID_IDirect3DRefDevice));
+    // Only the host's own display driver draws on its GPU; a profile's
+    // drivers are other machines.
+    if (driverIndex == 0 && profile.drivers.empty())
+        AddHardwareDevices(&devices);
     return devices;
 }
 
@@ -97,9 +132,10 @@ D3DDEVICEDESC7 DescribeDevice(const DeviceProfile &device) {
     desc.dwDeviceRenderBitDepth = device.renderBitDepths;
     desc.dwDeviceZBufferBitDepth = DDBD_16 | DDBD_24 | DDBD_32;
     desc.dwMinTextureWidth = desc.dwMinTextureHeight = 1;
-    desc.dwMaxTextureWidth = desc.dwMaxTextureHeight = 2048;
-    desc.dwMaxTextureRepeat = 2048;
-    desc.dwMaxTextureAspectRatio = 2048;
+    const DWORD maxTexture = device.maxTextureSize ? device.maxTextureSize : kRasterMaxTextureSize;
+    desc.dwMaxTextureWidth = desc.dwMaxTextureHeight = maxTexture;
+    desc.dwMaxTextureRepeat = maxTexture;
+    desc.dwMaxTextureAspectRatio = maxTexture;
     desc.dvGuardBandLeft = desc.dvGuardBandTop = -raster::kGuardBand;
     desc.dvGuardBandRight = desc.dvGuardBandBottom = raster::kGuardBand;
     desc.dwFVFCaps = 1; // one set of texture coordinates

@@ -10,8 +10,10 @@
 namespace platform::d3d {
 
 // The devices of a driver: those its profile gives, or RGB Emulation and,
-// when BOBLING_ENABLE_REFERENCE_DEVICE=1, the reference device. Every one of
-// them is drawn by the same rasterizer.
+// when BOBLING_ENABLE_REFERENCE_DEVICE=1, the reference device, both drawn by
+// the rasterizer; the host's driver 0 adds the HAL and T&L HAL devices, drawn
+// by OpenGL, where its OpenGL is a GPU's or BOBLING_HARDWARE_DEVICES=1 is set
+// (asking the host's OpenGL only then).
 std::vector<DeviceProfile> DevicesOfDriver(int driverIndex);
 
 // The device of the driver with that GUID; false when there is none.

@@ -10,6 +10,7 @@
 // of a DirectDraw object, before which no surface, Direct3D object or device
 // can exist.
 #include "platform/d3d/direct3d.h"
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/raster/workers.h"
 #include "platform/ddraw/direct_draw.h"
@@ -32,13 +33,18 @@ void JoinRooms() {
     display.pictureWanted = platform::ddraw::FinishQueuedDrawing;
     platform::win32::SetDisplayNotifications(display);
     // Direct3D objects come from DirectDraw objects, and surface operations
-    // finish what the rasterizer has queued.
+    // finish what the renderers have queued.
     platform::ddraw::Direct3DHooks direct3D;
     direct3D.createDirect3D = platform::d3d::CreateDirect3D;
-    direct3D.finishQueuedDrawing = platform::d3d::raster::FinishDrawing;
+    // Both renderers: the GL one has nothing to do while no GL device drew.
+    direct3D.finishQueuedDrawing = [] {
+        platform::d3d::raster::FinishDrawing();
+        platform::d3d::gl::FinishDrawing();
+    };
     direct3D.startQueuedDrawing = [] { platform::d3d::raster::StartDrawing(); };
     direct3D.queuedDrawingUnderway = platform::d3d::raster::DrawingUnderway;
     direct3D.runInParts = platform::d3d::raster::RunInParts;
+    direct3D.forgetMemory = platform::d3d::gl::ForgetMemory;
     platform::ddraw::SetDirect3DHooks(direct3D);
 }
 

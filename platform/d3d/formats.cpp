@@ -14,6 +14,7 @@ raster::ColourView ColourViewOf(const ddraw::SurfaceMemory &memory) {
     view.width = static_cast<int>(memory.width);
     view.height = static_cast<int>(memory.height);
     view.format = ddraw::KnownFormatOf(memory.format);
+    view.contents = memory.contents;
     return view;
 }
 
@@ -29,6 +30,7 @@ bool DepthViewOf(const ddraw::SurfaceMemory &memory, raster::DepthView *view) {
     view->bytesPerPixel = static_cast<int>(f.dwZBufferBitDepth / 8);
     view->zMask = f.dwZBitMask;
     view->stencilMask = (f.dwFlags & DDPF_STENCILBUFFER) ? f.dwStencilBitMask : 0;
+    view->contents = memory.contents;
     return true;
 }
 

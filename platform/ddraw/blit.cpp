@@ -88,6 +88,8 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
         return DD_OK;
     HRESULT result =
         fill ? ColorFill(visible, fx->dwFillColor) : BlitInto(dest, visible, from, src);
+    if (result == DD_OK)
+        MarkWritten();
     if (result == DD_OK && IsPrimary())
         ShowPrimary(Front(), &visible);
     return result;

@@ -8,6 +8,7 @@
 #include "platform/machine/machine_profile.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::ddraw {
@@ -28,6 +29,11 @@ bool RectInside(const RECT &rect, DWORD width, DWORD height) {
 
 } // namespace
 
+uint64_t NewContentsVersion() {
+    static std::atomic<uint64_t> last{0};
+    return ++last;
+}
+
 LONG PitchFor(DWORD width, int bytesPerPixel) {
     return static_cast<LONG>((width * static_cast<DWORD>(bytesPerPixel) + 3u) & ~3u);
 }
@@ -36,6 +42,7 @@ Surface::Surface(std::shared_ptr<DisplayState> state, const SurfaceShape &shape)
     : state_(std::move(state)), shape_(shape) {
     pitch_ = PitchFor(shape_.width, BytesPerPixel(shape_.format));
     block_.bytes.assign(static_cast<size_t>(pitch_) * shape_.height, 0);
+    MarkWritten();
     state_->surfaces.push_back(this);
 }
 
@@ -92,6 +99,7 @@ void Surface::Destroy() {
         clipper_->Release();
     if (shape_.videoMemory)
         ReleaseVideoMemory(state_->driver, shape_.pool, static_cast<DWORD>(block_.bytes.size()));
+    ForgetMemory(Bits());
     auto &surfaces = state_->surfaces;
     surfaces.erase(std::remove(surfaces.begin(), surfaces.end(), this), surfaces.end());
     if (state_->primary == this)
@@ -136,6 +144,7 @@ void Surface::MakeLost() {
 // Restored memory shows magenta and black squares, so that a picture that
 // is not drawn again after a loss is plain to see.
 void Surface::FillLostPattern() {
+    MarkWritten();
     if (IsZBufferFormat(shape_.format)) {
         std::fill(block_.bytes.begin(), block_.bytes.end(), 0);
         return;
@@ -326,6 +335,7 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE ev
     desc->lpSurface = Bits() + static_cast<size_t>(area.top) * pitch_ +
                       static_cast<size_t>(area.left) * BytesPerPixel(shape_.format);
     locked_ = true;
+    lockWrites_ = (flags & DDLOCK_READONLY) == 0;
     return DD_OK;
 }
 
@@ -333,6 +343,8 @@ HRESULT Surface::Unlock(LPRECT) {
     if (!locked_)
         return DDERR_NOTLOCKED;
     locked_ = false;
+    if (lockWrites_)
+        MarkWritten();
     if (IsPrimary() && !lost_)
         ShowPrimary(Front(), nullptr);
     return DD_OK;

@@ -23,7 +23,13 @@ constexpr DWORD kMaxSurfaceSide = 8192;
 struct PixelBlock {
     std::vector<uint8_t> bytes;
     int id = 0; // 0: the block the front buffer started with (the GDI surface)
+    // Changes with every write from the processor, and never comes back:
+    // whoever keeps a copy of the pixels (a GPU mirror) knows it is stale.
+    uint64_t contents = 0;
 };
+
+// A contents version no block has had yet.
+uint64_t NewContentsVersion();
 
 struct SurfaceShape {
     DWORD width = 0;
@@ -78,6 +84,10 @@ public:
     void MakeLost();
     bool Lost() const { return lost_; }
 
+    // The processor has written the memory (a lock, a blit, a device's draw).
+    void MarkWritten() { block_.contents = NewContentsVersion(); }
+    uint64_t Contents() const { return block_.contents; }
+
     const SurfaceShape &Shape() const { return shape_; }
     uint8_t *Bits() { return block_.bytes.data(); }
     const uint8_t *Bits() const { return block_.bytes.data(); }
@@ -103,6 +113,7 @@ private:
     PixelBlock block_;
     ULONG references_ = 1;
     bool locked_ = false;
+    bool lockWrites_ = false; // the lock was not DDLOCK_READONLY
     bool lost_ = false;
     Surface *front_ = nullptr;     // the chain's front buffer for a back buffer
     std::vector<Surface *> chain_; // back buffers, for the front buffer

@@ -34,6 +34,11 @@ bool QueuedDrawingUnderway() {
     return g_direct3D.queuedDrawingUnderway && g_direct3D.queuedDrawingUnderway();
 }
 
+void ForgetMemory(const uint8_t *bits) {
+    if (g_direct3D.forgetMemory)
+        g_direct3D.forgetMemory(bits);
+}
+
 PartRunner RunInPartsHook() {
     return g_direct3D.runInParts;
 }
@@ -48,7 +53,13 @@ bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {
     memory->height = ours->Shape().height;
     memory->format = ours->Shape().format;
     memory->caps = ours->Shape().caps;
+    memory->contents = ours->Contents();
     return true;
+}
+
+void MarkSurfaceWritten(IDirectDrawSurface7 *surface) {
+    if (Surface *ours = Surface::From(surface))
+        ours->MarkWritten();
 }
 
 IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface) {

@@ -15,11 +15,16 @@ struct SurfaceMemory {
     DWORD height = 0;
     DDPIXELFORMAT format{}; // colour or z-buffer format
     DWORD caps = 0;         // DDSCAPS_ flags
+    uint64_t contents = 0;  // the memory's contents version: new after every write
 };
 
 // The pixel memory of a surface made by the stand-in; false for a lost
 // surface or one that is not ours.
 bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory);
+
+// A device has written into the surface's memory on the processor (a draw,
+// a clear, a Load): its contents version changes.
+void MarkSurfaceWritten(IDirectDrawSurface7 *surface);
 
 // The z-buffer attached to a surface (AddAttachedSurface), or null.
 IDirectDrawSurface7 *GetAttachedZBuffer(IDirectDrawSurface7 *surface);
@@ -49,6 +54,10 @@ struct Direct3DHooks {
     // threads and returns when all are done: the copies of a presentation
     // are shared among them.
     PartRunner runInParts = nullptr;
+    // The pixel memory at `bits` is being freed: copies kept of it elsewhere
+    // (a GPU mirror) must go, so that new memory at the same place never
+    // meets them.
+    void (*forgetMemory)(const uint8_t *bits) = nullptr;
 };
 void SetDirect3DHooks(const Direct3DHooks &hooks);
 
@@ -65,6 +74,8 @@ bool QueuedDrawingUnderway();
 // Shows the picture a flip brought forward while it was still being drawn,
 // if there is one; its drawing must be done.
 void ShowFlippedPicture();
+// Tells the room above that the memory at `bits` is being freed.
+void ForgetMemory(const uint8_t *bits);
 // The hooks' runInParts: null without them.
 PartRunner RunInPartsHook();
 

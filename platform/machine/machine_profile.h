@@ -1,8 +1,9 @@
 // The machine the stand-in pretends to be. By default everything is read from
 // the host (SDL displays, desktop size and depth); a profile describes another
 // machine: drivers, modes, video memory, devices, formats, the desktop, the
-// Windows version, registry values and operations that fail. Tests build one
-// in C++; the program reads one from the JSON file named by BOBLING_PROFILE.
+// Windows version, registry values, operations that fail and a fixed clock.
+// Tests build one in C++; the program reads one from the JSON file named by
+// BOBLING_PROFILE.
 #pragma once
 
 #include <ddraw.h>
@@ -20,6 +21,12 @@ struct DisplayModeProfile {
     DWORD bpp = 0;
 };
 
+// What draws a device's triangles.
+enum class DeviceRenderer {
+    Rasterizer, // the software rasterizer, on the processor
+    OpenGL,     // the host's OpenGL, on the GPU
+};
+
 // One Direct3D device of a driver.
 struct DeviceProfile {
     std::string name;        // "RGB Emulation"
@@ -27,6 +34,8 @@ struct DeviceProfile {
     GUID guid{};             // IID_IDirect3DRGBDevice, IID_IDirect3DHALDevice, ...
     bool hardware = false;
     bool transformAndLight = false;
+    DeviceRenderer renderer = DeviceRenderer::Rasterizer;
+    DWORD maxTextureSize = 0; // 0: the rasterizer's limit
     DWORD renderBitDepths = DDBD_16 | DDBD_24 | DDBD_32;
     bool zBufferFormatsGiven = false;          // false: the stand-in's default list
     std::vector<DDPIXELFORMAT> zBufferFormats; // in enumeration order
@@ -83,6 +92,9 @@ struct MachineProfile {
     std::string servicePackText;
     // CreateWindowExA fails (as on a machine out of window resources).
     bool windowCreationFails = false;
+    // A program run on the profile reads this fixed time (milliseconds) from
+    // every clock, so that two runs draw the same frames; 0 = the real clock.
+    DWORD fixedClockMilliseconds = 0;
     // Registry: key path (case-insensitive, below HKEY_LOCAL_MACHINE) -> values.
     std::map<std::string, std::map<std::string, RegistryValue>> registry;
     // DirectDraw drivers; empty = driver 0 plus one per further host monitor.

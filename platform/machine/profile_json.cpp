@@ -163,12 +163,24 @@ void Convert(const json &value, const char *, DisplayModeProfile &out) {
     Member(value, "bpp", out.bpp);
 }
 
+// "rasterizer" or "opengl".
+DeviceRenderer Renderer(const json &value) {
+    if (value == "rasterizer")
+        return DeviceRenderer::Rasterizer;
+    if (value == "opengl")
+        return DeviceRenderer::OpenGL;
+    Invalid("member 'renderer': " + value.dump() + " is neither \"rasterizer\" nor \"opengl\"");
+}
+
 void Convert(const json &value, const char *, DeviceProfile &out) {
     Member(value, "name", out.name);
     Member(value, "description", out.description);
     Member(value, "guid", out.guid);
     Member(value, "hardware", out.hardware);
     Member(value, "transformAndLight", out.transformAndLight);
+    if (auto renderer = value.find("renderer"); renderer != value.end())
+        out.renderer = Renderer(*renderer);
+    Member(value, "maxTextureSize", out.maxTextureSize);
     Member(value, "renderBitDepths", out.renderBitDepths);
     Member(value, "zBufferFormatsGiven", out.zBufferFormatsGiven);
     Member(value, "zBufferFormats", out.zBufferFormats);
@@ -251,6 +263,7 @@ void from_json(const nlohmann::json &json, MachineProfile &profile) {
     Member(json, "windowsPlatform", profile.windowsPlatform);
     Member(json, "servicePackText", profile.servicePackText);
     Member(json, "windowCreationFails", profile.windowCreationFails);
+    Member(json, "fixedClockMilliseconds", profile.fixedClockMilliseconds);
     if (auto registry = json.find("registry"); registry != json.end())
         ConvertRegistry(*registry, profile.registry);
     Member(json, "drivers", profile.drivers);

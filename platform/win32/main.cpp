@@ -6,6 +6,7 @@
 // answered here for the desktop user before a window or sound device opens.
 #include "platform/host/video.h"
 #include "platform/machine/machine_profile.h"
+#include "platform/win32/clock.h"
 
 #include <windows.h>
 
@@ -72,6 +73,9 @@ bool LoadProfileFromEnvironment() {
         return false;
     }
     platform::InstallProfile(profile);
+    if (profile.fixedClockMilliseconds != 0)
+        platform::win32::SetFakeClockNanoseconds(uint64_t(profile.fixedClockMilliseconds) *
+                                                 1000000);
     return true;
 }
 

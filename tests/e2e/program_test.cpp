@@ -1,4 +1,7 @@
 // The program as a user starts it: offscreen, silent, on a machine profile.
+#include "tests/support/bitmap_files.h"
+#include "tests/support/psnr.h"
+
 #include <gtest/gtest.h>
 
 #include <ctype.h>
@@ -33,12 +36,14 @@ int RunCommand(const std::string &command, std::string *output) {
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// Runs the program without a display and with the dummy audio driver; stdout
-// is dropped, stderr is the log.
-ProgramRun RunProgram(const std::string &profile, const std::string &arguments) {
-    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy "
-                          "BOBLING_PROFILE='" BOBLING_E2E_PROFILES "/" +
-                          profile + "' '" BOBLING_PROGRAM "' " + arguments + " 2>&1 >/dev/null";
+// Runs the program without a display and with the dummy audio driver, with
+// the environment's further settings ("NAME=value ..."); stdout is dropped,
+// stderr is the log.
+ProgramRun RunProgram(const std::string &profile, const std::string &arguments,
+                      const std::string &environment = "") {
+    std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy " + environment +
+                          " BOBLING_PROFILE='" BOBLING_E2E_PROFILES "/" + profile +
+                          "' '" BOBLING_PROGRAM "' " + arguments + " 2>&1 >/dev/null";
     ProgramRun run;
     run.exitCode = RunCommand(command, &run.log);
     return run;
@@ -79,15 +84,22 @@ TEST(Program, AutoKillTimeZeroPresentsOneFrame) {
         << run.log;
 }
 
-// A capture directory given in lower case reaches the file through the
-// upper-cased, backslash-ended prefix the options make of it.
-TEST(Program, CaptureRunWritesOneBitmapOfTheChosenFrame) {
+// A fresh directory for captures, named in lower case.
+std::string CaptureDirectory() {
     char pattern[] = "/tmp/shotsXXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
+    if (mkdtemp(pattern) == nullptr)
+        return "";
     std::string directory = pattern;
     for (char &c : directory)
         c = (char)tolower((unsigned char)c);
-    ASSERT_EQ(rename(pattern, directory.c_str()), 0);
+    return rename(pattern, directory.c_str()) == 0 ? directory : "";
+}
+
+// A capture directory given in lower case reaches the file through the
+// upper-cased, backslash-ended prefix the options make of it.
+TEST(Program, CaptureRunWritesOneBitmapOfTheChosenFrame) {
+    const std::string directory = CaptureDirectory();
+    ASSERT_FALSE(directory.empty());
 
     ProgramRun run =
         RunProgram("desktop_32bpp.json", "-AUTOKILL_TIME=30 -CAPTURE=10 -CAPTURE_DIR=" + directory);
@@ -107,6 +119,50 @@ TEST(Program, CaptureRunWritesOneBitmapOfTheChosenFrame) {
     EXPECT_EQ(access((directory + "/Screen01.bmp").c_str(), F_OK), -1);
     std::string command = "rm -rf '" + directory + "'";
     EXPECT_EQ(system(command.c_str()), 0);
+}
+
+// On a host whose OpenGL is a processor's (llvmpipe) the hardware devices are
+// offered on request; the default choice then takes the T&L HAL, and its
+// frames look like the software device's (the clock is fixed: the same frame).
+TEST(Program, HardwareDevicesOnRequestDrawLikeTheSoftwareDevice) {
+    std::vector<uint32_t> frames[2];
+    const char *environments[2] = {"", "BOBLING_HARDWARE_DEVICES=1"};
+    for (int hardware = 0; hardware < 2; ++hardware) {
+        SCOPED_TRACE(environments[hardware]);
+        const std::string directory = CaptureDirectory();
+        ASSERT_FALSE(directory.empty());
+        ProgramRun run =
+            RunProgram("fixed_clock.json", "-AUTOKILL_TIME=10 -CAPTURE=5 -CAPTURE_DIR=" + directory,
+                       environments[hardware]);
+        EXPECT_EQ(run.exitCode, 555 & 0xFF);
+        EXPECT_EQ(run.log.find("Kalvex : 3D Device has T&L capabilities\n") != std::string::npos,
+                  hardware == 1)
+            << run.log;
+        EXPECT_TRUE(EndsWith(run.log, "Kalvex AUTOKILL : 11 frames elapsed, quitting application\n"
+                                      "Kalvex : End of program\n"))
+            << run.log;
+        texture_test::Picture capture;
+        EXPECT_TRUE(texture_test::ReadBmp(directory + "/Screen00.bmp", &capture));
+        frames[hardware] = texture_test::RgbPixels(capture);
+        EXPECT_EQ(frames[hardware].size(), 640u * 480u);
+        std::string command = "rm -rf '" + directory + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    EXPECT_GE(test_support::Psnr(frames[1], frames[0]), 40.0);
+}
+
+// A device drawn by OpenGL on a machine without OpenGL (no EGL vendor for the
+// offscreen driver) cannot be made: the program says so and ends.
+TEST(Program, AnOpenGlDeviceWithoutOpenGlIsNotCreated) {
+    ProgramRun run = RunProgram("opengl_hal_only.json", "-AUTOKILL_TIME=3",
+                                "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
+    EXPECT_EQ(run.exitCode, 0);
+    EXPECT_NE(run.log.find("Kalvex *ERROR* : CreateDevice() failed (D3D Device to Back buffer).\n"),
+              std::string::npos)
+        << run.log;
+    EXPECT_NE(run.log.find("Unable to create D3D device 3\nExiting program"), std::string::npos)
+        << run.log;
+    EXPECT_TRUE(EndsWith(run.log, "Kalvex : End of program\n")) << run.log;
 }
 
 // A window asked larger than the 1280 x 1024 desktop is cut to it and shown

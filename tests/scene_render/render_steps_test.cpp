@@ -1,12 +1,16 @@
-// Whole frames of the scene drawn by the software device on a fixed clock:
-// what each step changes on screen, transparency, and the committed pictures.
+// Whole frames of the scene drawn on a fixed clock by the software device and
+// by the HAL device (OpenGL): what each step changes on screen, transparency,
+// and the committed pictures, which are the software device's.
 //
 // After an understood change of the scene, the text tool or the rasterizer the
-// pictures are written again by
-//   BOBLING_UPDATE_REFERENCES=1 scene_render_tests --gtest_filter='SceneSteps.*Reference*'
+// pictures are written again by the one command
+//   BOBLING_UPDATE_REFERENCES=1 scene_render_tests
+//       --gtest_filter='*SceneSteps.*Reference*/Rasterizer'
 // Each step's frame is also written to the test's working directory
-// (scene_step<N>.bmp) for looking at.
+// (scene_step<N>.bmp, and opengl_scene_step<N>.bmp from the HAL device) for
+// looking at.
 #include "tests/scene_render/frame_files.h"
+#include "tests/support/psnr.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -39,15 +43,20 @@ long AddedLight(const Frame &brighter, const Frame &base) {
     return sum;
 }
 
-class SceneSteps : public SceneDeviceTest {
+class SceneSteps : public SceneDeviceTest,
+                   public ::testing::WithParamInterface<platform::DeviceRenderer> {
 protected:
     void SetUp() override {
         SceneDeviceTest::SetUp();
+        if (OnOpenGl())
+            deviceGuid = IID_IDirect3DHALDevice;
         g_scene.boblingCount = 5;
         g_scene.transparency = 1;
         g_scene.helpShown = 0;
         ASSERT_TRUE(StartView(kWidth, kHeight));
     }
+
+    static bool OnOpenGl() { return GetParam() == platform::DeviceRenderer::OpenGL; }
 
     Frame Step(int step) {
         g_scene.step = step;
@@ -58,7 +67,15 @@ protected:
     }
 };
 
-TEST_F(SceneSteps, StepOneHasNoSpecularThatStepTwoAdds) {
+INSTANTIATE_TEST_SUITE_P(Renderers, SceneSteps,
+                         ::testing::Values(platform::DeviceRenderer::Rasterizer,
+                                           platform::DeviceRenderer::OpenGL),
+                         [](const auto &info) {
+                             return info.param == platform::DeviceRenderer::OpenGL ? "OpenGL"
+                                                                                   : "Rasterizer";
+                         });
+
+TEST_P(SceneSteps, StepOneHasNoSpecularThatStepTwoAdds) {
     Frame plain = Step(1);
     Frame lit = Step(2);
     // Specular only ever adds light; step 1 is step 2 without it.
@@ -73,7 +90,7 @@ TEST_F(SceneSteps, StepOneHasNoSpecularThatStepTwoAdds) {
     EXPECT_GT(highlighted, 100);
 }
 
-TEST_F(SceneSteps, WaterHighlightOfStepTwoIsWeakerThanOfStepsThreeAndFour) {
+TEST_P(SceneSteps, WaterHighlightOfStepTwoIsWeakerThanOfStepsThreeAndFour) {
     Frame none = Step(1);
     long reduced = AddedLight(Step(2), none);
     long unpremultiplied = AddedLight(Step(3), none);
@@ -84,7 +101,7 @@ TEST_F(SceneSteps, WaterHighlightOfStepTwoIsWeakerThanOfStepsThreeAndFour) {
     EXPECT_LT(corrected, unpremultiplied);
 }
 
-TEST_F(SceneSteps, TitleStateDrawsLikeStepFiveButForTheHelpWindow) {
+TEST_P(SceneSteps, TitleStateDrawsLikeStepFiveButForTheHelpWindow) {
     Frame title = Step(0);
     Frame five = Step(5);
     EXPECT_EQ(title.pixels, five.pixels);
@@ -113,7 +130,7 @@ TEST_F(SceneSteps, TitleStateDrawsLikeStepFiveButForTheHelpWindow) {
     EXPECT_EQ(outside, 0);
 }
 
-TEST_F(SceneSteps, TwoPassStepsGiveTheHighlightAtFullStrengthLikeStepFour) {
+TEST_P(SceneSteps, TwoPassStepsGiveTheHighlightAtFullStrengthLikeStepFour) {
     // Premultiplied diffuse plus specular in one pass, or the same specular
     // added in a second pass: the same picture but for rounding and saturation.
     Frame four = Step(4);
@@ -124,7 +141,7 @@ TEST_F(SceneSteps, TwoPassStepsGiveTheHighlightAtFullStrengthLikeStepFour) {
     EXPECT_LT(double(total) / four.pixels.size(), 2.0);
 }
 
-TEST_F(SceneSteps, WithoutTransparencyTheWaterHidesTheFloorInEveryStep) {
+TEST_P(SceneSteps, WithoutTransparencyTheWaterHidesTheFloorInEveryStep) {
     IDirectDrawSurface7 *rock = g_scene.rockTexture;
     // The middle of the screen is water over the floor.
     auto FloorShowsThrough = [&](int step) {
@@ -147,18 +164,23 @@ TEST_F(SceneSteps, WithoutTransparencyTheWaterHidesTheFloorInEveryStep) {
     }
 }
 
-TEST_F(SceneSteps, EveryStepMatchesItsReferencePicture) {
+TEST_P(SceneSteps, EveryStepMatchesItsReferencePicture) {
     // Rounding in the rasterizer may move a few channels a little; a larger
     // difference anywhere is a change of the picture.
     const int maxChannelDifference = 24;
     const double maxMeanDifference = 0.5;
+    // The GPU rounds and samples its own way: the picture must stay close to
+    // the software device's as a whole.
+    const double minOpenGlPsnr = 40.0;
     g_scene.helpShown = 1;
     const bool update = getenv("BOBLING_UPDATE_REFERENCES") != nullptr;
+    if (update && OnOpenGl())
+        GTEST_SKIP() << "the reference pictures are the software device's";
     for (int step = 0; step < SCENE_STEP_COUNT; ++step) {
         SCOPED_TRACE("step " + std::to_string(step));
         Frame frame = Step(step);
         const std::string name = "scene_step" + std::to_string(step) + ".bmp";
-        WriteFrame(name, frame);
+        WriteFrame((OnOpenGl() ? "opengl_" : "") + name, frame);
         const std::string reference = SourcePath("tests/scene_render/" + name);
         if (update) {
             ASSERT_TRUE(WriteFrame(reference, frame)) << reference;
@@ -168,6 +190,10 @@ TEST_F(SceneSteps, EveryStepMatchesItsReferencePicture) {
         ASSERT_TRUE(ReadFrame(reference, &expected)) << reference;
         ASSERT_EQ(expected.width, frame.width);
         ASSERT_EQ(expected.height, frame.height);
+        if (OnOpenGl()) {
+            EXPECT_GE(test_support::Psnr(frame.pixels, expected.pixels), minOpenGlPsnr);
+            continue;
+        }
         long total = 0;
         int worst = 0;
         for (size_t i = 0; i < frame.pixels.size(); ++i) {

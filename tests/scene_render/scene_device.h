@@ -1,5 +1,6 @@
-// A 32-bit render target with a 16-bit z-buffer and the software device, set
-// up the way the framework sets them up, with the scene's InitView run on it.
+// A 32-bit render target with a 16-bit z-buffer and the software device (or
+// the HAL device drawn by OpenGL), set up the way the framework sets them up,
+// with the scene's InitView run on it.
 // Frames are rendered on a fixed clock with a seeded rand.
 #pragma once
 
@@ -33,6 +34,7 @@ struct Frame {
 class SceneDeviceTest : public ::testing::Test, protected test_support::SoftwareDevice {
 protected:
     bool viewReady = false;
+    GUID deviceGuid = IID_IDirect3DRGBDevice; // the device CreateDevice makes
 
     void SetUp() override {
         platform::test::Reset();
@@ -67,8 +69,11 @@ protected:
 
     // Device and target of width x height, as the framework makes them.
     bool CreateDevice(DWORD width, DWORD height) {
-        if (!SoftwareDevice::CreateDevice(width, height, true))
+        if (!SoftwareDevice::CreateDevice(width, height, true, deviceGuid))
             return false;
+        // The enumeration's record of the device: textures of a hardware
+        // device are managed.
+        ShellState.devices[0][0].hardware = deviceGuid == IID_IDirect3DHALDevice;
         ShellState.directDraw = directDraw;
         ShellState.direct3D = direct3D;
         ShellState.device = device;

@@ -1,8 +1,11 @@
-// Small BMP files for the loader's tests, written into a temporary directory.
+// Small BMP files for the loader's tests, written into a temporary directory,
+// and 24-bit BMP files read back (references, captures).
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +82,42 @@ inline bool WriteFile(const std::string &path, const std::vector<uint8_t> &bytes
         return false;
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
     return std::fclose(file) == 0 && ok;
+}
+
+// Reads a 24-bit bottom-up BMP file; false when the file is not one.
+inline bool ReadBmp(const std::string &path, Picture *picture) {
+    std::ifstream file(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
+                               std::istreambuf_iterator<char>());
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M' || bytes[28] != 24)
+        return false;
+    auto read32 = [&](size_t at) {
+        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
+               uint32_t(bytes[at + 3]) << 24;
+    };
+    uint32_t offset = read32(10);
+    int width = int(read32(18)), height = int(read32(22));
+    if (width <= 0 || height <= 0 || width > 8192 || height > 8192)
+        return false;
+    size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
+    if (offset + stride * size_t(height) > bytes.size())
+        return false;
+    *picture = Filled(width, height, {0, 0, 0});
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const uint8_t *p = &bytes[offset + size_t(height - 1 - y) * stride + size_t(x) * 3];
+            picture->At(x, y) = {p[0], p[1], p[2]};
+        }
+    return true;
+}
+
+// The picture's pixels as 0x00RRGGBB, top row first.
+inline std::vector<uint32_t> RgbPixels(const Picture &picture) {
+    std::vector<uint32_t> pixels;
+    pixels.reserve(picture.pixels.size());
+    for (const Bgr &p : picture.pixels)
+        pixels.push_back(uint32_t(p.red) << 16 | uint32_t(p.green) << 8 | p.blue);
+    return pixels;
 }
 
 } // namespace texture_test

@@ -1,6 +1,7 @@
-// The software device the rendering tests draw with: DirectDraw, Direct3D and
-// the RGB Emulation device on a 32-bit (X8R8G8B8) system-memory target, with
-// a 16-bit z-buffer when asked, on a machine with a 1600x1200x32 desktop.
+// The device the rendering tests draw with: DirectDraw, Direct3D and the RGB
+// Emulation device (or the HAL device, drawn by OpenGL) on a 32-bit
+// (X8R8G8B8) system-memory target, with a 16-bit z-buffer when asked, on a
+// machine with a 1600x1200x32 desktop.
 #pragma once
 
 #include "platform/testing/test_api.h"
@@ -10,13 +11,32 @@
 
 namespace test_support {
 
-// The machine the rendering tests run on: one driver, a 32-bit desktop.
+// A driver whose devices are RGB Emulation (the rasterizer) and the HAL
+// device drawn by OpenGL.
+inline platform::DriverProfile DriverWithOpenGlHal() {
+    platform::DeviceProfile software;
+    software.name = "RGB Emulation";
+    software.description = "Microsoft Direct3D RGB Software Emulation";
+    software.guid = IID_IDirect3DRGBDevice;
+    platform::DeviceProfile hal;
+    hal.name = "Direct3D HAL";
+    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
+    hal.guid = IID_IDirect3DHALDevice;
+    hal.hardware = true;
+    hal.renderer = platform::DeviceRenderer::OpenGL;
+    platform::DriverProfile driver;
+    driver.devicesGiven = true;
+    driver.devices = {software, hal};
+    return driver;
+}
+
+// The machine the rendering tests run on: that one driver, a 32-bit desktop.
 inline void UseRenderingMachine() {
     platform::MachineProfile profile;
     profile.desktopWidth = 1600;
     profile.desktopHeight = 1200;
     profile.desktopBpp = 32;
-    profile.drivers = {platform::DriverProfile{}};
+    profile.drivers = {DriverWithOpenGlHal()};
     platform::test::UseProfile(profile);
 }
 
@@ -29,7 +49,8 @@ struct SoftwareDevice {
 
     // The objects for a width x height target, the viewport over all of it;
     // false when the stand-in refused one.
-    bool CreateDevice(DWORD width, DWORD height, bool withZBuffer) {
+    bool CreateDevice(DWORD width, DWORD height, bool withZBuffer,
+                      const GUID &deviceGuid = IID_IDirect3DRGBDevice) {
         if (DirectDrawCreateEx(nullptr, reinterpret_cast<LPVOID *>(&directDraw), IID_IDirectDraw7,
                                nullptr) != DD_OK ||
             directDraw->SetCooperativeLevel(nullptr, DDSCL_NORMAL) != DD_OK ||
@@ -47,7 +68,7 @@ struct SoftwareDevice {
             if (zBuffer == nullptr || target->AddAttachedSurface(zBuffer) != DD_OK)
                 return false;
         }
-        if (direct3D->CreateDevice(IID_IDirect3DRGBDevice, target, &device) != D3D_OK)
+        if (direct3D->CreateDevice(deviceGuid, target, &device) != D3D_OK)
             return false;
         D3DVIEWPORT7 viewport = {0, 0, width, height, 0.0f, 1.0f};
         device->SetViewport(&viewport);

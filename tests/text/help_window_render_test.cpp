@@ -18,8 +18,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 namespace {
@@ -45,31 +43,6 @@ const double maxMeanDifference = 0.5;
 
 std::string SourcePath(const std::string &relative) {
     return test_support::SourcePath(__FILE__, "tests/text", relative);
-}
-
-// Reads a 24-bit bottom-up BMP as written by BmpBytes.
-bool ReadBmp(const std::string &path, Picture *picture) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[28] != 24)
-        return false;
-    auto read32 = [&](size_t at) {
-        return uint32_t(bytes[at]) | uint32_t(bytes[at + 1]) << 8 | uint32_t(bytes[at + 2]) << 16 |
-               uint32_t(bytes[at + 3]) << 24;
-    };
-    uint32_t offset = read32(10);
-    int width = int(read32(18)), height = int(read32(22));
-    size_t stride = (size_t(width) * 3 + 3) / 4 * 4;
-    if (width <= 0 || height <= 0 || offset + stride * height > bytes.size())
-        return false;
-    *picture = texture_test::Filled(width, height, {0, 0, 0});
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const uint8_t *p = &bytes[offset + size_t(height - 1 - y) * stride + size_t(x) * 3];
-            picture->At(x, y) = {p[0], p[1], p[2]};
-        }
-    return true;
 }
 
 class HelpWindowRender : public ::testing::Test, protected test_support::SoftwareDevice {
@@ -166,7 +139,7 @@ TEST_F(HelpWindowRender, StepTwoHelpMatchesTheReferencePicture) {
         GTEST_SKIP() << "wrote " << reference;
     }
     Picture expected;
-    ASSERT_TRUE(ReadBmp(reference, &expected)) << reference;
+    ASSERT_TRUE(texture_test::ReadBmp(reference, &expected)) << reference;
     ASSERT_EQ(expected.width, referenceWidth);
     ASSERT_EQ(expected.height, referenceHeight);
 

@@ -60,7 +60,7 @@ void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT
         ASSERT_NE(zBuffer_, nullptr);
         ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
     }
-    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &device_), D3D_OK);
+    ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
 }
 
 uint32_t Direct3DTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
@@ -85,6 +85,31 @@ D3DTLVERTEX Direct3DTest::Vertex(float x, float y, D3DCOLOR colour, float u, flo
     vertex.tu = u;
     vertex.tv = v;
     return vertex;
+}
+
+void Direct3DDrawingTest::SetUp() {
+    Direct3DTest::SetUp();
+    UseMachine({test_support::DriverWithOpenGlHal()});
+    deviceGuid_ = GetParam() == platform::DeviceRenderer::OpenGL ? IID_IDirect3DHALDevice
+                                                                 : IID_IDirect3DRGBDevice;
+}
+
+void Direct3DDrawingTest::QuadScene(D3DCOLOR colour, float width, float height) {
+    D3DTLVERTEX v[4] = {Vertex(0, 0, colour), Vertex(width, 0, colour), Vertex(0, height, colour),
+                        Vertex(width, height, colour)};
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
+void Direct3DDrawingTest::BlendByAdding() {
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_DESTBLEND, D3DBLEND_ONE), D3D_OK);
+}
+
+std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info) {
+    return info.param == platform::DeviceRenderer::OpenGL ? "OpenGL" : "Rasterizer";
 }
 
 } // namespace d3d_test

@@ -4,11 +4,13 @@
 
 #include "platform/testing/test_api.h"
 #include "tests/support/pixel_formats.h"
+#include "tests/support/software_device.h"
 
 #include <d3d.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace d3d_test {
@@ -42,6 +44,20 @@ protected:
     IDirectDrawSurface7 *target_ = nullptr;
     IDirectDrawSurface7 *zBuffer_ = nullptr;
     IDirect3DDevice7 *device_ = nullptr;
+    GUID deviceGuid_ = IID_IDirect3DRGBDevice; // the device CreateDevice makes
 };
+
+// Drawing tests run on each renderer: the device of the parameter's renderer
+// on a driver that offers both.
+class Direct3DDrawingTest : public Direct3DTest,
+                            public ::testing::WithParamInterface<platform::DeviceRenderer> {
+protected:
+    void SetUp() override;
+    // A scene of one quad of that colour from (0, 0) to (width, height).
+    void QuadScene(D3DCOLOR colour, float width, float height);
+    // Blending that adds the drawn colour to the target's (ONE, ONE).
+    void BlendByAdding();
+};
+std::string RendererName(const ::testing::TestParamInfo<platform::DeviceRenderer> &info);
 
 } // namespace d3d_test

@@ -2,8 +2,11 @@
 // clearing, texture handling, bad input and injected failures.
 #include "d3d_fixture.h"
 #include "platform/d3d/raster/workers.h"
+#include "platform/ddraw/notifications.h"
+#include "platform/ddraw/surface_access.h"
 
 #include <cstring>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -11,6 +14,11 @@ namespace d3d_test {
 namespace {
 
 using Direct3DDevice = Direct3DTest;
+using Direct3DDrawing = Direct3DDrawingTest;
+INSTANTIATE_TEST_SUITE_P(Renderers, Direct3DDrawing,
+                         ::testing::Values(platform::DeviceRenderer::Rasterizer,
+                                           platform::DeviceRenderer::OpenGL),
+                         RendererName);
 
 TEST_F(Direct3DDevice, CreationStateMatchesTheMeasuredDefaults) {
     for (bool withZ : {false, true}) {
@@ -72,7 +80,7 @@ TEST_F(Direct3DDevice, ScenesDoNotNest) {
     EXPECT_EQ(PixelAt(target_, 1, 1), 0u);
 }
 
-TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
+TEST_P(Direct3DDrawing, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
     CreateDevice(KnownFormat(PixelFormat::R5G6B5));
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     // A strip over the top half, a fan over the bottom-left quarter.
@@ -106,7 +114,7 @@ TEST_F(Direct3DDevice, DrawsStripsFansAndIndexedBuffersIntoTheTarget) {
 // Vertex formats other than D3DTLVERTEX: the fields present are read at
 // their offsets, a missing diffuse is opaque white and a missing specular
 // black.
-TEST_F(Direct3DDevice, DrawsEveryTransformedVertexFormat) {
+TEST_P(Direct3DDrawing, DrawsEveryTransformedVertexFormat) {
     struct Case {
         const char *name;
         DWORD fvf;
@@ -154,7 +162,7 @@ TEST_F(Direct3DDevice, DrawsEveryTransformedVertexFormat) {
 
 // Flat shading takes each triangle's colours from its first vertex: vertex i
 // of a strip's triangle i, vertex i + 1 of a fan's.
-TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
+TEST_P(Direct3DDrawing, FlatShadingTakesTheFirstVertexOfEachTriangle) {
     struct Case {
         const char *name;
         D3DPRIMITIVETYPE type;
@@ -190,7 +198,7 @@ TEST_F(Direct3DDevice, FlatShadingTakesTheFirstVertexOfEachTriangle) {
     }
 }
 
-TEST_F(Direct3DDevice, ClearIsLimitedToTheViewport) {
+TEST_P(Direct3DDrawing, ClearIsLimitedToTheViewport) {
     const DDPIXELFORMAT z = DepthFormat(32, 0x00FFFFFF, 0xFF000000);
     CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), &z);
     D3DVIEWPORT7 viewport{8, 8, 16, 16, 0, 1};
@@ -222,7 +230,7 @@ TEST_F(Direct3DDevice, ClearingAMissingDepthOrStencilIsRefused) {
               D3DERR_STENCILBUFFER_NOTPRESENT);
 }
 
-TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
+TEST_P(Direct3DDrawing, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
     CreateDevice(KnownFormat(PixelFormat::R5G6B5));
     const DDPIXELFORMAT format = KnownFormat(PixelFormat::R5G6B5);
     IDirectDrawSurface7 *source =
@@ -266,7 +274,7 @@ TEST_F(Direct3DDevice, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
 
 // With worker threads the rasterizer queues a scene's draws; whatever reads,
 // writes or frees surface memory must see them done first.
-TEST_F(Direct3DDevice, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
+TEST_P(Direct3DDrawing, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
     const int threads = platform::d3d::raster::WorkerThreads();
     platform::d3d::raster::SetWorkerThreads(2);
     CreateDevice(KnownFormat(PixelFormat::R5G6B5));
@@ -321,6 +329,136 @@ TEST_F(Direct3DDevice, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {
     for (IDirectDrawSurface7 *surface : {white, black, copy})
         surface->Release();
     platform::d3d::raster::SetWorkerThreads(threads);
+}
+
+// What the processor writes between scenes (a lock, a blit, a restore) is
+// what the next scene draws over, in the target and in the depth buffer.
+TEST_P(Direct3DDrawing, ScenesDrawOverWhatTheProcessorWroteBetweenThem) {
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), &z);
+    const auto writePixel = [](IDirectDrawSurface7 *surface, int x, int y, uint32_t value,
+                               size_t bytes) {
+        DDSURFACEDESC2 desc{};
+        desc.dwSize = sizeof(desc);
+        ASSERT_EQ(surface->Lock(nullptr, &desc, DDLOCK_WAIT | DDLOCK_WRITEONLY, nullptr), DD_OK);
+        std::memcpy(static_cast<uint8_t *>(desc.lpSurface) + y * desc.lPitch + x * bytes, &value,
+                    bytes);
+        ASSERT_EQ(surface->Unlock(nullptr), D3D_OK);
+    };
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    QuadScene(0xFFFF0000, 32, 32);
+    EXPECT_EQ(PixelAt(target_, 3, 3) & 0xFFFFFF, 0xFF0000u);
+
+    // Added over the red, the blue pixel the processor wrote and the colour
+    // fill's black square; depth 0 written at (20, 20) keeps the scene out.
+    writePixel(target_, 3, 3, 0x0000FF, 4);
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    RECT square{8, 8, 12, 12};
+    ASSERT_EQ(target_->Blt(&square, nullptr, nullptr, DDBLT_COLORFILL, &fx), DD_OK);
+    writePixel(zBuffer_, 20, 20, 0, 2);
+    BlendByAdding();
+    QuadScene(0xFF00FF00, 32, 32);
+    EXPECT_EQ(PixelAt(target_, 3, 3) & 0xFFFFFF, 0x00FFFFu);
+    EXPECT_EQ(PixelAt(target_, 9, 9) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(PixelAt(target_, 30, 30) & 0xFFFFFF, 0xFFFF00u);
+}
+
+// Full screen: a scene, the focus lost and the chain restored. The restored
+// memory holds the pattern of lost memory, and the next scene draws over it.
+TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "Direct3DDrawingTestClass";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "Direct3DDrawingTestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0,
+                                  320, 240, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7 *front = nullptr;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &target_), DD_OK);
+    zBuffer_ =
+        CreateSurface(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY, DepthFormat(16, 0xFFFF));
+    ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
+    ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    QuadScene(0xFFFF0000, 640, 480);
+    EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFF0000u);
+
+    platform::ddraw::OnWindowDeactivated(window);
+    EXPECT_EQ(target_->IsLost(), DDERR_SURFACELOST);
+    platform::ddraw::OnWindowActivated(window);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    ASSERT_EQ(zBuffer_->Restore(), DD_OK);
+    // Green added over magenta and black squares, not over the red from before.
+    BlendByAdding();
+    ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
+    QuadScene(0xFF00FF00, 640, 480);
+    EXPECT_EQ(PixelAt(target_, 0, 0) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_EQ(PixelAt(target_, 8, 0) & 0xFFFFFF, 0x00FF00u);
+
+    ReleaseAll(); // the device and the back buffer before the chain
+    EXPECT_EQ(front->Release(), 0u);
+    DestroyWindow(window);
+}
+
+// The software device writes the memory itself: each draw, clear and Load
+// gives what it wrote a new contents version (a GPU mirror of it is stale).
+TEST_F(Direct3DDevice, SoftwareDrawsClearsAndLoadsRenewTheContentsOfWhatTheyWrite) {
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    CreateDevice(KnownFormat(PixelFormat::R5G6B5), &z);
+    const DDPIXELFORMAT format = KnownFormat(PixelFormat::R5G6B5);
+    IDirectDrawSurface7 *source =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirectDrawSurface7 *texture =
+        CreateSurface(2, 2, DDSCAPS_TEXTURE | DDSCAPS_SYSTEMMEMORY, format);
+    const auto contents = [](IDirectDrawSurface7 *surface) {
+        platform::ddraw::SurfaceMemory memory;
+        EXPECT_TRUE(platform::ddraw::GetSurfaceMemory(surface, &memory));
+        return memory.contents;
+    };
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        bool target, depth, texture;
+    } cases[] = {
+        {"colour clear", [&] { device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1, 0); }, true, false,
+         false},
+        {"depth clear", [&] { device_->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1, 0); }, false, true,
+         false},
+        {"draw", [&] { device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0); },
+         true, true, false},
+        {"draw without depth writes",
+         [&] {
+             device_->SetRenderState(D3DRENDERSTATE_ZWRITEENABLE, FALSE);
+             device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0);
+         },
+         true, false, false},
+        {"load", [&] { device_->Load(texture, nullptr, source, nullptr, 0); }, false, false, true},
+    };
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    for (const Case &c : cases) {
+        const uint64_t before[3] = {contents(target_), contents(zBuffer_), contents(texture)};
+        c.act();
+        EXPECT_EQ(contents(target_) != before[0], c.target) << c.name;
+        EXPECT_EQ(contents(zBuffer_) != before[1], c.depth) << c.name;
+        EXPECT_EQ(contents(texture) != before[2], c.texture) << c.name;
+    }
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    texture->Release();
+    source->Release();
 }
 
 TEST_F(Direct3DDevice, BadInputAnswersWithAnErrorAndDrawsNothing) {

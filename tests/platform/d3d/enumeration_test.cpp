@@ -1,7 +1,13 @@
 // What Direct3D reports: devices, their descriptions, z-buffer and texture
 // formats.
 #include "d3d_fixture.h"
+#include "platform/d3d/gl/renderer.h"
+#include "platform/host/gl_context.h"
+#include "tests/support/scoped_environment.h"
 
+#include <epoxy/gl.h>
+
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 
@@ -92,6 +98,91 @@ TEST_F(Direct3DEnumeration, AProfileDescribesOtherDevices) {
     ASSERT_EQ(formats.size(), 1u);
     EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DRGBDevice, CollectFormat, &formats),
               DDERR_INVALIDPARAMS);
+}
+
+std::vector<std::string> NamesOf(const std::vector<SeenDevice> &devices) {
+    std::vector<std::string> names;
+    for (const SeenDevice &device : devices)
+        names.push_back(device.name);
+    return names;
+}
+
+// The host's OpenGL here is llvmpipe (on a machine with a GPU the hardware
+// devices are listed without the switch too).
+TEST_F(Direct3DEnumeration, TheHostsOpenGlAddsTheHardwareDevicesToDriverZero) {
+    unsetenv("BOBLING_ENABLE_REFERENCE_DEVICE");
+    const platform::d3d::gl::GlRenderer &host = platform::d3d::gl::ProbeRenderer();
+    ASSERT_TRUE(host.available) << host.failure;
+    UseMachine({}); // the host's own drivers
+    const std::vector<std::string> softwareOnly = {"RGB Emulation"};
+    const std::vector<std::string> withHardware = {"RGB Emulation", "Direct3D HAL",
+                                                   "Direct3D T&L HAL"};
+    EXPECT_EQ(NamesOf(Devices(direct3D_)), host.software ? softwareOnly : withHardware);
+
+    test_support::ScopedEnvironment requested("BOBLING_HARDWARE_DEVICES", "1");
+    const std::vector<SeenDevice> devices = Devices(direct3D_);
+    ASSERT_EQ(NamesOf(devices), withHardware);
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+    GLint glLimit = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &glLimit);
+    const DWORD maxTexture = std::min<DWORD>(DWORD(glLimit), 8192);
+    const struct {
+        const char *description;
+        GUID guid;
+        bool transformAndLight;
+    } expected[] = {
+        {"Microsoft Direct3D Hardware acceleration through Direct3D HAL", IID_IDirect3DHALDevice,
+         false},
+        {"Microsoft Direct3D Hardware Transform and Lighting acceleration capable device",
+         IID_IDirect3DTnLHalDevice, true},
+    };
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(devices[i + 1].name);
+        const D3DDEVICEDESC7 &d = devices[i + 1].desc;
+        EXPECT_EQ(devices[i + 1].description, expected[i].description);
+        EXPECT_TRUE(d.deviceGUID == expected[i].guid);
+        EXPECT_NE(d.dwDevCaps & D3DDEVCAPS_HWRASTERIZATION, 0u);
+        EXPECT_NE(d.dwDevCaps & D3DDEVCAPS_TEXTUREVIDEOMEMORY, 0u);
+        EXPECT_EQ((d.dwDevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0,
+                  expected[i].transformAndLight);
+        EXPECT_EQ(d.dwMaxTextureWidth, maxTexture);
+        EXPECT_EQ(d.dwMaxTextureHeight, maxTexture);
+        // The GL pipeline draws what the rasterizer draws.
+        EXPECT_EQ(d.dpcTriCaps.dwSrcBlendCaps, devices[0].desc.dpcTriCaps.dwSrcBlendCaps);
+        EXPECT_EQ(d.dpcTriCaps.dwZCmpCaps, devices[0].desc.dpcTriCaps.dwZCmpCaps);
+        EXPECT_EQ(d.dwTextureOpCaps, devices[0].desc.dwTextureOpCaps);
+    }
+    std::vector<DDPIXELFORMAT> formats;
+    EXPECT_EQ(direct3D_->EnumZBufferFormats(IID_IDirect3DTnLHalDevice, CollectFormat, &formats),
+              D3D_OK);
+    EXPECT_FALSE(formats.empty());
+
+    // After the reference device, as Windows lists them.
+    {
+        test_support::ScopedEnvironment reference("BOBLING_ENABLE_REFERENCE_DEVICE", "1");
+        EXPECT_EQ(NamesOf(Devices(direct3D_)),
+                  (std::vector<std::string>{"RGB Emulation", "Reference Rasterizer", "Direct3D HAL",
+                                            "Direct3D T&L HAL"}));
+    }
+    // A profile's drivers are other machines: their lists stay as they are.
+    UseMachine({platform::DriverProfile{}});
+    EXPECT_EQ(NamesOf(Devices(direct3D_)), softwareOnly);
+}
+
+// OpenGL is asked only about the host's own driver 0: a profile's devices
+// and drawing on the software device leave it alone (no context is made).
+TEST_F(Direct3DEnumeration, AProfileAndTheSoftwareDeviceMakeNoGlContext) {
+    platform::d3d::gl::ReleaseAll();
+    platform::host::DestroyGlContext();
+    test_support::ScopedEnvironment requested("BOBLING_HARDWARE_DEVICES", "1");
+    EXPECT_EQ(NamesOf(Devices(direct3D_)), std::vector<std::string>{"RGB Emulation"});
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    D3DTLVERTEX v[3] = {Vertex(0, 0), Vertex(32, 0), Vertex(0, 32)};
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLELIST, D3DFVF_TLVERTEX, v, 3, 0), D3D_OK);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 1, 1) & 0xFFFFFF, 0xFFFFFFu);
+    EXPECT_FALSE(platform::host::GlContextExists());
 }
 
 TEST_F(Direct3DEnumeration, ZBufferFormatsComeInAnOrderThatNeedsSorting) {

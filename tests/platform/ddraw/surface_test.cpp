@@ -1,8 +1,11 @@
 // Surface creation checks, locking, descriptions, reference counts and
 // injected failures.
+#include "platform/ddraw/notifications.h"
 #include "platform/ddraw/surface_access.h"
 
 #include "ddraw_fixture.h"
+
+#include <functional>
 
 namespace ddraw_test {
 namespace {
@@ -193,6 +196,92 @@ TEST_F(SurfaceTest, InjectedFailuresAnswerForTheirTagOnly) {
     first->Unlock(nullptr);
     EXPECT_EQ(first->Release(), 0u);
     EXPECT_EQ(zBuffer->Release(), 0u);
+}
+
+// The version of a surface's memory contents; 0 when it has none (lost).
+uint64_t ContentsOf(IDirectDrawSurface7 *surface) {
+    platform::ddraw::SurfaceMemory memory;
+    return platform::ddraw::GetSurfaceMemory(surface, &memory) ? memory.contents : 0;
+}
+
+TEST_F(SurfaceTest, EveryProcessorWriteGivesTheMemoryANewContentsVersion) {
+    IDirectDrawSurface7 *surface = CreatePlain(8, 8, DDSCAPS_VIDEOMEMORY);
+    IDirectDrawSurface7 *source = CreatePlain(8, 8, DDSCAPS_SYSTEMMEMORY);
+    EXPECT_NE(ContentsOf(surface), ContentsOf(source));
+    const auto lockAndUnlock = [&](DWORD flags) {
+        DDSURFACEDESC2 desc = EmptyDesc();
+        ASSERT_EQ(surface->Lock(nullptr, &desc, flags, nullptr), DD_OK);
+        ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+    };
+    DDBLTFX fx{};
+    fx.dwSize = sizeof(fx);
+    RECT outside{0, 0, 9, 9};
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        bool writes;
+    } cases[] = {
+        {"read-only lock", [&] { lockAndUnlock(DDLOCK_WAIT | DDLOCK_READONLY); }, false},
+        {"lock", [&] { lockAndUnlock(DDLOCK_WAIT); }, true},
+        {"write-only lock", [&] { lockAndUnlock(DDLOCK_WRITEONLY); }, true},
+        {"blit", [&] { surface->Blt(nullptr, source, nullptr, DDBLT_WAIT, nullptr); }, true},
+        {"colour fill", [&] { surface->Blt(nullptr, nullptr, nullptr, DDBLT_COLORFILL, &fx); },
+         true},
+        {"refused blit", [&] { surface->Blt(&outside, source, nullptr, DDBLT_WAIT, nullptr); },
+         false},
+        {"blit from it", [&] { source->Blt(nullptr, surface, nullptr, DDBLT_WAIT, nullptr); },
+         false},
+    };
+    for (const Case &c : cases) {
+        const uint64_t before = ContentsOf(surface);
+        c.act();
+        const uint64_t after = ContentsOf(surface);
+        EXPECT_EQ(after != before, c.writes) << c.name;
+        EXPECT_GE(after, before) << c.name << ": a version never comes back";
+    }
+    EXPECT_EQ(source->Release(), 0u);
+    EXPECT_EQ(surface->Release(), 0u);
+}
+
+// The memory a released surface frees, as the room above hears of it.
+std::vector<const uint8_t *> &ForgottenMemory() {
+    static std::vector<const uint8_t *> forgotten;
+    return forgotten;
+}
+
+TEST_F(SurfaceTest, ContentsVersionsFollowTheMemoryThroughFlipsLossAndRelease) {
+    HWND window = MakeWindow(0, 0, 320, 240);
+    IDirectDrawSurface7 *front = CreateFullScreenChain(window, 1, 32);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    IDirectDrawSurface7 *back = nullptr;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &back), DD_OK);
+    Fill(back, 0x00FF00);
+    const uint64_t drawn = ContentsOf(back);
+    const uint64_t shown = ContentsOf(front);
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(ContentsOf(front), drawn) << "the version goes with the memory";
+    EXPECT_EQ(ContentsOf(back), shown);
+
+    platform::ddraw::OnWindowDeactivated(window);
+    platform::ddraw::OnWindowActivated(window);
+    ASSERT_EQ(front->Restore(), DD_OK);
+    EXPECT_GT(ContentsOf(front), drawn) << "restored memory holds other pixels";
+    EXPECT_GT(ContentsOf(back), drawn);
+
+    platform::ddraw::SurfaceMemory frontMemory, backMemory;
+    ASSERT_TRUE(platform::ddraw::GetSurfaceMemory(front, &frontMemory));
+    ASSERT_TRUE(platform::ddraw::GetSurfaceMemory(back, &backMemory));
+    platform::ddraw::Direct3DHooks hooks;
+    hooks.forgetMemory = [](const uint8_t *bits) { ForgottenMemory().push_back(bits); };
+    platform::ddraw::SetDirect3DHooks(hooks);
+    ForgottenMemory().clear();
+    EXPECT_EQ(back->Release(), 0u);
+    EXPECT_TRUE(ForgottenMemory().empty()) << "the chain keeps its back buffer";
+    EXPECT_EQ(front->Release(), 0u);
+    EXPECT_EQ(ForgottenMemory(), (std::vector<const uint8_t *>{backMemory.bits, frontMemory.bits}));
+    platform::ddraw::SetDirect3DHooks({});
+    DestroyWindow(window);
 }
 
 } // namespace

@@ -35,6 +35,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
         "windowsMajor": 4, "windowsMinor": 0, "windowsPlatform": 1,
         "servicePackText": "Service Pack 3",
         "windowCreationFails": true,
+        "fixedClockMilliseconds": 5000,
         "registry": {
             "System\\CurrentControlSet\\Control\\Windows": {
                 "CSDVersion": {"type": 4, "data": 768},
@@ -48,7 +49,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
             "modesGiven": true, "modes": [{"width": 640, "height": 480, "bpp": 16}],
             "devicesGiven": true,
             "devices": [{
-                "name": "Direct3D HAL", "hardware": true,
+                "name": "Direct3D HAL", "hardware": true, "renderer": "opengl",
                 "guid": "{84E63dE0-46AA-11CF-816F-0000C020156E}",
                 "zBufferFormatsGiven": true,
                 "zBufferFormats": [{"dwFlags": "0x400", "dwZBufferBitDepth": 16,
@@ -71,6 +72,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
     EXPECT_EQ(profile.windowsBuild, 19045u); // absent: the default
     EXPECT_EQ(profile.servicePackText, "Service Pack 3");
     EXPECT_TRUE(profile.windowCreationFails);
+    EXPECT_EQ(profile.fixedClockMilliseconds, 5000u);
 
     const auto &values = profile.registry.at("System\\CurrentControlSet\\Control\\Windows");
     EXPECT_EQ(values.at("CSDVersion").data, (std::vector<BYTE>{0x00, 0x03, 0x00, 0x00}));
@@ -90,6 +92,7 @@ TEST_F(ProfileFile, ReadsEverySection) {
     EXPECT_EQ(device.guid.Data2, 0x46AA);
     EXPECT_EQ(device.guid.Data4[0], 0x81);
     EXPECT_EQ(device.guid.Data4[7], 0x6E);
+    EXPECT_EQ(device.renderer, platform::DeviceRenderer::OpenGL);
     ASSERT_EQ(device.zBufferFormats.size(), 1u);
     EXPECT_EQ(device.zBufferFormats[0].dwSize, sizeof(DDPIXELFORMAT));
     EXPECT_EQ(device.zBufferFormats[0].dwZBitMask, 0xFFFFu);
@@ -112,6 +115,8 @@ TEST_F(ProfileFile, BadFilesFailWithOneClearLine) {
         {"wrong type", "{\"desktopWidth\": \"wide\"}", "not a valid machine profile"},
         {"bad GUID", "{\"drivers\": [{\"devices\": [{\"guid\": \"{1234}\"}]}]}", "is not a GUID"},
         {"bad hex", "{\"drivers\": [{\"videoMemory\": \"0xZZ\"}]}", "is not a number"},
+        {"unknown renderer", "{\"drivers\": [{\"devices\": [{\"renderer\": \"gpu\"}]}]}",
+         "\"gpu\" is neither"},
         // What the file wrote is quoted in the message, a line feed escaped.
         {"hex with a line feed", "{\"drivers\": [{\"videoMemory\": \"0x1\\n2\"}]}",
          "\"0x1\\n2\" is not a number"},

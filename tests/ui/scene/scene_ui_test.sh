@@ -14,6 +14,7 @@ mkdir -p "$shots"
 captures=$(mktemp -d)
 
 . "$(dirname "$0")/../xvfb.sh"
+. "$(dirname "$0")/../pond.sh"
 start_xvfb "$shots/xvfb.log"
 pid=
 trap 'kill "$xvfb" 2>/dev/null; [ -n "$pid" ] && kill "$pid" 2>/dev/null; rm -rf "$captures"' EXIT
@@ -77,15 +78,10 @@ capture() {
     file=$(ls -t "$captures"/Screen*.bmp | head -n 1)
     cp "$file" "$shots/$(printf '%02d' $shot)_$(echo "$1" | tr ' +' '__').bmp"
     shot=$((shot + 1))
-    # Mean colour of the lower half (water) and the share of yellow pixels.
-    stats=$(convert "$file" -crop 100%x50%+0+240 -format "%[fx:int(255*mean.r)] %[fx:int(255*mean.b)]" info:)
-    red=${stats% *}
-    blue=${stats#* }
-    yellow=$(convert "$file" -fx "(r>0.6 && g>0.6 && b<0.35) ? 1 : 0" -format "%[fx:int(10000*mean)]" info:)
-    if [ "$blue" -le "$red" ] || [ "$yellow" -lt 20 ]; then
-        fail "$1: capture does not show the pond (water red $red blue $blue, yellow $yellow/10000)"
+    if shows_pond "$file"; then
+        echo "ok   $1 ($(pond_stats "$file"))"
     else
-        echo "ok   $1 (water red $red blue $blue, yellow $yellow/10000)"
+        fail "$1: capture does not show the pond ($(pond_stats "$file"))"
     fi
 }
 

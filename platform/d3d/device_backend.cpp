@@ -1,0 +1,34 @@
+#include "platform/d3d/device_backend.h"
+
+#include "platform/d3d/gl/renderer.h"
+#include "platform/ddraw/surface_access.h"
+
+namespace platform::d3d {
+namespace {
+
+// The scene is drawn on the rasterizer's threads while the program goes on;
+// whatever touches its surfaces waits for it. The picture the last flip
+// brought forward is shown first, once it is drawn.
+void StartRasterScene() {
+    raster::StartDrawing(ddraw::ShowFlippedPicture);
+}
+
+const DeviceBackend kRasterizer = {
+    raster::ReserveTriangles, raster::DrawTriangles, raster::QueueClear,
+    raster::FinishDrawing,    StartRasterScene,      true,
+};
+
+// A GL scene is read back into the target's memory at once: the flip or blit
+// that follows shows that memory.
+const DeviceBackend kOpenGL = {
+    gl::ReserveTriangles, gl::DrawTriangles, gl::QueueClear,
+    gl::FinishDrawing,    gl::FinishDrawing, false,
+};
+
+} // namespace
+
+const DeviceBackend &BackendFor(DeviceRenderer renderer) {
+    return renderer == DeviceRenderer::OpenGL ? kOpenGL : kRasterizer;
+}
+
+} // namespace platform::d3d
