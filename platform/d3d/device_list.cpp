@@ -28,13 +28,12 @@ bool Switched(const char *environmentVariable) {
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-// The HAL and T&L HAL devices where the host's OpenGL can draw them: on a
-// GPU, or on a processor renderer (llvmpipe) when BOBLING_HARDWARE_DEVICES=1
-// asks for them. They come after the software devices, as Windows lists them.
+// The HAL and T&L HAL devices where HardwareDevicesOffered says so. They
+// come after the software devices, as Windows lists them.
 void AddHardwareDevices(std::vector<DeviceProfile> *devices) {
-    const gl::GlRenderer &host = gl::ProbeRenderer();
-    if (!host.available || (host.software && !Switched("BOBLING_HARDWARE_DEVICES")))
+    if (!HardwareDevicesOffered(std::getenv("BOBLING_HARDWARE_DEVICES"), gl::ProbeRenderer))
         return;
+    const gl::GlRenderer &host = gl::ProbeRenderer();
     DeviceProfile hal;
     hal.name = "Direct3D HAL";
     hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
@@ -88,6 +87,13 @@ D3DPRIMCAPS TriangleCaps() {
 }
 
 } // namespace
+
+bool HardwareDevicesOffered(const char *setting, const gl::GlRenderer &(*probe)()) {
+    if (setting != nullptr && std::strcmp(setting, "0") == 0)
+        return false;
+    const gl::GlRenderer &host = probe();
+    return host.available && (!host.software || (setting && std::strcmp(setting, "1") == 0));
+}
 
 std::vector<DeviceProfile> DevicesOfDriver(int driverIndex) {
     const MachineProfile &profile = CurrentProfile();

@@ -1,23 +1,39 @@
-// An environment variable set for one test and removed after it.
+// An environment variable set (or removed) for one test and given back the
+// value it had after it.
 #pragma once
 
 #include <stdlib.h>
 
+#include <optional>
 #include <string>
 
 namespace test_support {
 
 class ScopedEnvironment {
 public:
-    ScopedEnvironment(const char *name, const std::string &value) : name_(name) {
-        setenv(name, value.c_str(), 1);
+    // A null value removes the variable.
+    ScopedEnvironment(const char *name, const char *value) : name_(name) {
+        if (const char *before = getenv(name))
+            before_ = before;
+        if (value != nullptr)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
     }
-    ~ScopedEnvironment() { unsetenv(name_); }
+    ScopedEnvironment(const char *name, const std::string &value)
+        : ScopedEnvironment(name, value.c_str()) {}
+    ~ScopedEnvironment() {
+        if (before_)
+            setenv(name_, before_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
     ScopedEnvironment(const ScopedEnvironment &) = delete;
     ScopedEnvironment &operator=(const ScopedEnvironment &) = delete;
 
 private:
     const char *name_;
+    std::optional<std::string> before_;
 };
 
 } // namespace test_support

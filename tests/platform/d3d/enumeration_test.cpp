@@ -1,6 +1,7 @@
 // What Direct3D reports: devices, their descriptions, z-buffer and texture
 // formats.
 #include "d3d_fixture.h"
+#include "platform/d3d/device_list.h"
 #include "platform/d3d/gl/renderer.h"
 #include "platform/host/gl_context.h"
 #include "tests/support/scoped_environment.h"
@@ -111,6 +112,7 @@ std::vector<std::string> NamesOf(const std::vector<SeenDevice> &devices) {
 // devices are listed without the switch too).
 TEST_F(Direct3DEnumeration, TheHostsOpenGlAddsTheHardwareDevicesToDriverZero) {
     unsetenv("BOBLING_ENABLE_REFERENCE_DEVICE");
+    test_support::ScopedEnvironment unset("BOBLING_HARDWARE_DEVICES", nullptr);
     const platform::d3d::gl::GlRenderer &host = platform::d3d::gl::ProbeRenderer();
     ASSERT_TRUE(host.available) << host.failure;
     UseMachine({}); // the host's own drivers
@@ -167,6 +169,42 @@ TEST_F(Direct3DEnumeration, TheHostsOpenGlAddsTheHardwareDevicesToDriverZero) {
     // A profile's drivers are other machines: their lists stay as they are.
     UseMachine({platform::DriverProfile{}});
     EXPECT_EQ(NamesOf(Devices(direct3D_)), softwareOnly);
+}
+
+// Hardware devices by the setting and the host's OpenGL: a GPU's is used
+// unless the setting says "0", a processor renderer's only when it says "1",
+// and "0" does not even ask.
+const platform::d3d::gl::GlRenderer &GpuOpenGl() {
+    static platform::d3d::gl::GlRenderer renderer{true, false};
+    return renderer;
+}
+const platform::d3d::gl::GlRenderer &ProcessorOpenGl() {
+    static platform::d3d::gl::GlRenderer renderer{true, true};
+    return renderer;
+}
+const platform::d3d::gl::GlRenderer &NoOpenGl() {
+    static platform::d3d::gl::GlRenderer renderer{false, false};
+    return renderer;
+}
+const platform::d3d::gl::GlRenderer &NeverAsked() {
+    ADD_FAILURE() << "OpenGL was asked although the setting turns the devices off";
+    return NoOpenGl();
+}
+
+TEST(HardwareDevicesOffered, FollowTheSettingAndTheHostsOpenGl) {
+    const struct {
+        const char *setting;
+        const platform::d3d::gl::GlRenderer &(*probe)();
+        bool offered;
+    } cases[] = {
+        {nullptr, GpuOpenGl, true}, {nullptr, ProcessorOpenGl, false}, {nullptr, NoOpenGl, false},
+        {"1", GpuOpenGl, true},     {"1", ProcessorOpenGl, true},      {"1", NoOpenGl, false},
+        {"0", NeverAsked, false},   {"yes", ProcessorOpenGl, false},   {"yes", GpuOpenGl, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(platform::d3d::HardwareDevicesOffered(c.setting, c.probe), c.offered);
+    }
 }
 
 // OpenGL is asked only about the host's own driver 0: a profile's devices
