@@ -11,6 +11,17 @@
 
 namespace test_support {
 
+// The HAL device as a machine profile describes it (drawn by the
+// rasterizer unless the profile asks for OpenGL).
+inline platform::DeviceProfile HalDevice() {
+    platform::DeviceProfile hal;
+    hal.name = "Direct3D HAL";
+    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
+    hal.guid = IID_IDirect3DHALDevice;
+    hal.hardware = true;
+    return hal;
+}
+
 // A driver whose devices are RGB Emulation (the rasterizer) and the HAL
 // device drawn by OpenGL.
 inline platform::DriverProfile DriverWithOpenGlHal() {
@@ -18,11 +29,7 @@ inline platform::DriverProfile DriverWithOpenGlHal() {
     software.name = "RGB Emulation";
     software.description = "Microsoft Direct3D RGB Software Emulation";
     software.guid = IID_IDirect3DRGBDevice;
-    platform::DeviceProfile hal;
-    hal.name = "Direct3D HAL";
-    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
-    hal.guid = IID_IDirect3DHALDevice;
-    hal.hardware = true;
+    platform::DeviceProfile hal = HalDevice();
     hal.renderer = platform::DeviceRenderer::OpenGL;
     platform::DriverProfile driver;
     driver.devicesGiven = true;

@@ -111,20 +111,24 @@ bool MakeVertexArray(RendererState &state) {
     glGenBuffers(1, &state.vertexBuffer);
     glBindVertexArray(state.vertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, state.vertexBuffer);
-    constexpr GLsizei stride = sizeof(raster::Vertex);
-    const auto at = [](size_t offset) { return reinterpret_cast<const void *>(offset); };
-    glEnableVertexAttribArray(kPositionAttribute);
-    glVertexAttribPointer(kPositionAttribute, 4, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(raster::Vertex, x)));
-    glEnableVertexAttribArray(kDiffuseAttribute);
-    glVertexAttribPointer(kDiffuseAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          at(offsetof(raster::Vertex, diffuse)));
-    glEnableVertexAttribArray(kSpecularAttribute);
-    glVertexAttribPointer(kSpecularAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          at(offsetof(raster::Vertex, specular)));
-    glEnableVertexAttribArray(kTexCoordAttribute);
-    glVertexAttribPointer(kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, stride,
-                          at(offsetof(raster::Vertex, tu)));
+    const struct {
+        GLuint location;
+        GLint size;
+        GLenum type;
+        GLboolean normalised;
+        size_t offset;
+    } attributes[] = {
+        {kPositionAttribute, 4, GL_FLOAT, GL_FALSE, offsetof(raster::Vertex, x)},
+        {kDiffuseAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(raster::Vertex, diffuse)},
+        {kSpecularAttribute, 4, GL_UNSIGNED_BYTE, GL_TRUE, offsetof(raster::Vertex, specular)},
+        {kTexCoordAttribute, 2, GL_FLOAT, GL_FALSE, offsetof(raster::Vertex, tu)},
+    };
+    for (const auto &attribute : attributes) {
+        glEnableVertexAttribArray(attribute.location);
+        glVertexAttribPointer(attribute.location, attribute.size, attribute.type,
+                              attribute.normalised, sizeof(raster::Vertex),
+                              reinterpret_cast<const void *>(attribute.offset));
+    }
     return CheckGl("making the vertex array");
 }
 

@@ -78,11 +78,7 @@ TEST_F(Direct3DEnumeration, TheReferenceDeviceNeedsTheEnvironmentSwitch) {
 TEST_F(Direct3DEnumeration, AProfileDescribesOtherDevices) {
     platform::DriverProfile driver;
     driver.devicesGiven = true;
-    platform::DeviceProfile hal;
-    hal.name = "Direct3D HAL";
-    hal.description = "Microsoft Direct3D Hardware acceleration through Direct3D HAL";
-    hal.guid = IID_IDirect3DHALDevice;
-    hal.hardware = true;
+    platform::DeviceProfile hal = test_support::HalDevice();
     hal.renderBitDepths = DDBD_16;
     hal.zBufferFormatsGiven = true;
     hal.zBufferFormats = {DepthFormat(16, 0xFFFF)};
