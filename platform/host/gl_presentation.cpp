@@ -27,13 +27,19 @@ uniform int outputHeight;
 uniform bool swapRedAndBlue;
 out vec4 colour;
 
-// The program pixel whose area holds output pixel `at`'s centre; -1 before
-// the origin (GLSL leaves negative integer division undefined).
+// The program pixel whose area holds output pixel `at`'s centre, -1 before
+// the origin: floor((2 * (at - origin) + 1) * size / (2 * scaled size)). The
+// quotient is estimated in floating point and then made exact, as integer
+// division is slow in software renderers.
 int ProgramPixel(int at, ivec3 axis) {
-    int twiceFromCentre = 2 * (at - axis.x) + 1;
-    if (twiceFromCentre < 0 || axis.y <= 0 || axis.z <= 0)
+    int numerator = (2 * (at - axis.x) + 1) * axis.y;
+    int denominator = 2 * axis.z;
+    if (numerator < 0 || denominator <= 0)
         return -1;
-    return (twiceFromCentre * axis.y) / (2 * axis.z);
+    int quotient = int(float(numerator) / float(denominator));
+    quotient -= int(quotient * denominator > numerator);
+    quotient += int((quotient + 1) * denominator <= numerator);
+    return quotient;
 }
 
 void main() {
@@ -131,16 +137,27 @@ bool Usable(const ClientPixels &pixels) {
     return pixels.pixels != nullptr && pixels.width > 0 && pixels.height > 0;
 }
 
-// Output rows [top, bottom) of an output `outputHeight` high, counted from
-// the top as the compositor counts them.
-void LimitToRows(int top, int bottom, int outputWidth, int outputHeight) {
-    glScissor(0, outputHeight - bottom, outputWidth, bottom - top);
-}
+// The rows and columns an output pixel is drawn in, counted from the top-left
+// as the compositor counts them; right and bottom exclusive.
+struct OutputArea {
+    int left, top, right, bottom;
+};
 
-// Draws one layer: each output pixel (inside the scissor) that the scaling
-// puts on one of the layer's pixels shows it; the rest is left as it was.
+// Draws one layer of width x height program pixels placed at (x, y): each
+// output pixel inside `area` that the scaling puts on one of the layer's
+// pixels shows it; the rest is left as it was.
 void DrawLayer(const GlObjects &objects, GLuint texture, bool swapRedAndBlue,
-               const PictureScaling &scaling, int x, int y, int width, int height) {
+               const PictureScaling &scaling, int x, int y, int width, int height, OutputArea area,
+               int outputHeight) {
+    const RECT shown = scaling.OutputRect(RECT{x, y, x + width, y + height});
+    area.left = std::max<int>(area.left, shown.left);
+    area.top = std::max<int>(area.top, shown.top);
+    area.right = std::min<int>(area.right, shown.right);
+    area.bottom = std::min<int>(area.bottom, shown.bottom);
+    if (area.right <= area.left || area.bottom <= area.top)
+        return;
+    glScissor(area.left, outputHeight - area.bottom, area.right - area.left,
+              area.bottom - area.top);
     const Uniforms &uniforms = objects.uniforms;
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform3i(uniforms.axisX, scaling.x.origin, scaling.x.size, scaling.x.scaledSize);
@@ -153,13 +170,15 @@ void DrawLayer(const GlObjects &objects, GLuint texture, bool swapRedAndBlue,
 // X8R8G8B8 pixels go up as they lie in memory (blue, green, red, unused), read
 // as RGBA: red and blue are swapped when the layer is drawn.
 void DrawUploaded(const GlObjects &objects, const uint32_t *pixels, int pitch,
-                  const PictureScaling &scaling, int x, int y, int width, int height) {
+                  const PictureScaling &scaling, int x, int y, int width, int height,
+                  const OutputArea &area, int outputHeight) {
     glBindTexture(GL_TEXTURE_2D, objects.uploadTexture);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    DrawLayer(objects, objects.uploadTexture, true, scaling, x, y, width, height);
+    DrawLayer(objects, objects.uploadTexture, true, scaling, x, y, width, height, area,
+              outputHeight);
 }
 
 } // namespace
@@ -200,24 +219,23 @@ bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int out
     if (!layers.emulated) {
         const ClientPixels &strip = layers.menuStrip;
         clientTop = std::clamp(strip.height * layers.scale, 0, outputHeight);
-        if (Usable(strip)) {
-            LimitToRows(0, clientTop, outputWidth, outputHeight);
+        if (Usable(strip))
             DrawUploaded(objects, strip.pixels, strip.pitch,
                          Magnified(0, 0, strip.width, strip.height, layers.scale), 0, 0,
-                         strip.width, strip.height);
-        }
+                         strip.width, strip.height, OutputArea{0, 0, outputWidth, clientTop},
+                         outputHeight);
     }
-    LimitToRows(clientTop, outputHeight, outputWidth, outputHeight);
-    DrawLayer(objects, picture.texture, false, clientScaling, 0, 0, picture.width, picture.height);
+    DrawLayer(objects, picture.texture, false, clientScaling, 0, 0, picture.width, picture.height,
+              OutputArea{0, clientTop, outputWidth, outputHeight}, outputHeight);
 
     if (layers.overlays) {
-        LimitToRows(0, outputHeight, outputWidth, outputHeight);
         const PictureScaling menu = MenuScaling(client, outputWidth, outputHeight);
         for (const MenuOverlay &overlay : *layers.overlays)
             if (overlay.width > 0 && overlay.height > 0 &&
                 overlay.pixels.size() >= static_cast<size_t>(overlay.width) * overlay.height)
                 DrawUploaded(objects, overlay.pixels.data(), overlay.width, menu, overlay.x,
-                             overlay.y, overlay.width, overlay.height);
+                             overlay.y, overlay.width, overlay.height,
+                             OutputArea{0, 0, outputWidth, outputHeight}, outputHeight);
     }
     if (GLenum error = glGetError(); error != GL_NO_ERROR) {
         objects.failure = "GL error " + std::to_string(error) + " while composing the picture";

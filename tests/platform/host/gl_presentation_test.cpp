@@ -160,7 +160,10 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"EmulatedWithBarsBeside", true, 1, 4, 4, 3, 19, 13, {{2, 0, 3, 2}}},
         CompositionCase{"EmulatedWithBarsAbove", true, 1, 5, 3, 0, 16, 12, {}},
         // Smaller than the mode: program pixels dropped on both axes.
-        CompositionCase{"EmulatedShrunk", true, 1, 37, 29, 0, 20, 15, {{30, 25, 10, 10}}}),
+        CompositionCase{"EmulatedShrunk", true, 1, 37, 29, 0, 20, 15, {{30, 25, 10, 10}}},
+        // Products beyond a float's exact integers: 4001 output columns
+        // over 16007 program pixels.
+        CompositionCase{"EmulatedLarge", true, 1, 16007, 16, 0, 4001, 4, {}}),
     [](const ::testing::TestParamInfo<CompositionCase> &info) { return info.param.name; });
 
 // A window made while the context exists shows the picture by GL and counts
