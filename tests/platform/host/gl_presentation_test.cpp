@@ -12,7 +12,9 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -166,40 +168,128 @@ INSTANTIATE_TEST_SUITE_P(
         CompositionCase{"EmulatedLarge", true, 1, 16007, 16, 0, 4001, 4, {}}),
     [](const ::testing::TestParamInfo<CompositionCase> &info) { return info.param.name; });
 
-// A window made while the context exists shows the picture by GL and counts
-// it; one made without GL refuses, and the caller shows its client pixels.
-class GlPresentedWindow : public test_support::SmallWindowTest {
+struct WindowCase {
+    const char *name;
+    int displayScale;
+    bool emulated;
+};
+
+void PrintTo(const WindowCase &test, std::ostream *out) {
+    *out << test.name;
+}
+
+// The surface's pixels as X8R8G8B8, top row first.
+std::vector<uint32_t> SurfacePixels(SDL_Surface *surface) {
+    std::vector<uint32_t> pixels;
+    for (int y = 0; y < surface->h; ++y)
+        for (int x = 0; x < surface->w; ++x) {
+            const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
+            Uint8 r, g, b;
+            SDL_GetRGB(reinterpret_cast<const uint32_t *>(row)[x], surface->format, &r, &g, &b);
+            pixels.push_back(uint32_t{r} << 16 | uint32_t{g} << 8 | b);
+        }
+    return pixels;
+}
+
+// A window with a menu bar, made while the context exists, so that it can
+// show GL pictures.
+class GlPresentedWindow : public ::testing::TestWithParam<WindowCase> {
 protected:
     void SetUp() override {
         platform::test::Reset();
-        glCapable_ = platform::host::MakeGlContextCurrent();
-        SmallWindowTest::SetUp();
+        platform::host::SetDisplayScaleForTesting(GetParam().displayScale);
+        ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+        // The offscreen driver's GL drawable keeps the size it was made
+        // with: a window for an emulated mode is made as large as the
+        // offscreen monitor (a frameless pop-up) rather than resized to it.
+        window = GetParam().emulated
+                     ? test_support::CreateRecordingWindow(&recorder, WS_POPUP, 1024, 768)
+                     : test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
+        ASSERT_NE(window, nullptr);
+        HMENU menu = CreateMenu();
+        AppendMenuA(menu, MF_STRING, 1, "&File");
+        SetMenu(window, menu);
+        ShowWindow(window, SW_SHOW);
     }
-    bool glCapable_ = false;
+    void TearDown() override {
+        if (window)
+            DestroyWindow(window);
+        test_support::CurrentRecorder() = nullptr;
+        platform::test::Reset();
+    }
+
+    test_support::RecordingWindow recorder;
+    HWND window = nullptr;
 };
 
-TEST_F(GlPresentedWindow, ShowsThePictureAndCountsIt) {
-    ASSERT_TRUE(glCapable_);
-    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
-    Picture picture(100, 80, 0x123456);
-    GLuint texture = TextureOf(picture);
+// The picture shown by GL equals the one the processor puts on the window's
+// surface: the same output size, strip, scale, bars and overlay.
+TEST_P(GlPresentedWindow, ShowsWhatTheProcessorShows) {
+    if (GetParam().emulated)
+        platform::host::SetEmulatedMode(window, 160, 90);
+    ClientPixels client = platform::host::WindowClientPixels(window);
+    Picture picture(client.width, client.height, 0x123456);
+    for (int y = 0; y < client.height; ++y)
+        std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width], client.width,
+                    client.pixels + static_cast<size_t>(y) * client.pitch);
+    Picture box(12, 9, 0x0A0B0C);
+    platform::host::SetMenuOverlays(window, {MenuOverlay{box.pixels, 3, 5, 12, 9}});
+    SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
+    ASSERT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
+
     const uint64_t before = platform::host::PresentationCount();
-    EXPECT_TRUE(platform::host::PresentWindowFromTexture(window, texture, 100, 80));
-    EXPECT_EQ(platform::host::PresentationCount(), before + 1);
+    platform::host::PresentWindow(window);
+    SDL_Surface *surface = SDL_GetWindowSurface(sdl);
+    ASSERT_NE(surface, nullptr);
+    ASSERT_GT(platform::host::MenuBarPixels(window).height, 0);
+
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+    GLuint texture = TextureOf(picture);
+    ASSERT_TRUE(
+        platform::host::PresentWindowFromTexture(window, texture, picture.width, picture.height));
+    EXPECT_EQ(platform::host::PresentationCount(), before + 2);
     // Offscreen there is no refresh to wait for.
     EXPECT_FALSE(platform::host::SwapWaitsForVerticalBlank(window));
-    // The processor path still shows the same window.
-    platform::host::PresentWindow(window);
-    EXPECT_EQ(platform::host::PresentationCount(), before + 2);
-    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+    // The offscreen driver's window is a pbuffer: the swap leaves the
+    // picture in place.
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(sdl, &width, &height);
+    ASSERT_EQ(width, surface->w);
+    ASSERT_EQ(height, surface->h);
+    EXPECT_TRUE(ReadBackBuffer(width, height) == SurfacePixels(surface));
     glDeleteTextures(1, &texture);
 }
 
-TEST_F(GlPresentedWindow, RefusesWithoutAPicture) {
+INSTANTIATE_TEST_SUITE_P(Presentations, GlPresentedWindow,
+                         ::testing::Values(WindowCase{"Window", 1, false},
+                                           WindowCase{"ScaledWindow", 2, false},
+                                           WindowCase{"EmulatedMode", 1, true}),
+                         [](const ::testing::TestParamInfo<WindowCase> &info) {
+                             return info.param.name;
+                         });
+
+// A window made without GL, or no picture: the caller is told to show its
+// client pixels, and nothing is counted.
+TEST(GlPresentation, IsRefusedWithoutAGlWindowOrAPicture) {
+    platform::test::Reset();
+    platform::host::DestroyGlContext();
+    const char *asked = std::getenv("BOBLING_HARDWARE_DEVICES");
+    const std::string hardwareDevices = asked ? asked : "";
+    unsetenv("BOBLING_HARDWARE_DEVICES");
+    test_support::RecordingWindow recorder;
+    HWND window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
+    if (asked)
+        setenv("BOBLING_HARDWARE_DEVICES", hardwareDevices.c_str(), 1);
+    ASSERT_NE(window, nullptr);
     const uint64_t before = platform::host::PresentationCount();
+    EXPECT_FALSE(platform::host::PresentWindowFromTexture(window, 1, 100, 80));
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(window, 0, 100, 80));
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(nullptr, 1, 100, 80));
     EXPECT_EQ(platform::host::PresentationCount(), before);
+    DestroyWindow(window);
+    test_support::CurrentRecorder() = nullptr;
+    platform::test::Reset();
 }
 
 } // namespace
