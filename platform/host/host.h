@@ -71,6 +71,9 @@ void PresentWindow(HWND window, const ClientUpdate *update = nullptr);
 // false otherwise or on a GL error, with one line on stderr the first time:
 // the caller then shows the picture through its client pixels.
 bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height);
+// True when the window was made able to show GL pictures (the context then
+// existed, or the hardware devices were asked for).
+bool WindowShowsGlPictures(HWND window);
 // True when the window's GL pictures are swapped in step with the display's
 // refresh (a swap interval of 1 took effect): a flip shown that way must not
 // wait in WaitForVerticalBlank as well.

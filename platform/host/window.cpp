@@ -217,7 +217,7 @@ public:
     bool PresentFromTexture(const GlPicture &picture) {
         const char *failure = "";
         bool shown = false;
-        if (!(SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_OPENGL))
+        if (!ShowsGl())
             failure = "the window was made without OpenGL";
         else if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0)
             failure = "no picture texture";
@@ -237,6 +237,7 @@ public:
         return shown;
     }
     bool SwapWaits() const { return swapWaits_; }
+    bool ShowsGl() const { return SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_OPENGL; }
 
 private:
     // Swaps wait for the refresh where a flip does (swap interval 1), else
@@ -575,6 +576,11 @@ bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int heig
         return false;
     ++g_presentations;
     return true;
+}
+
+bool WindowShowsGlPictures(HWND window) {
+    HostWindow *host = Find(window);
+    return host && host->ShowsGl();
 }
 
 bool SwapWaitsForVerticalBlank(HWND window) {

@@ -235,7 +235,7 @@ TEST_P(GlPresentedWindow, ShowsWhatTheProcessorShows) {
     Picture box(12, 9, 0x0A0B0C);
     platform::host::SetMenuOverlays(window, {MenuOverlay{box.pixels, 3, 5, 12, 9}});
     SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
-    ASSERT_TRUE(SDL_GetWindowFlags(sdl) & SDL_WINDOW_OPENGL);
+    ASSERT_TRUE(platform::host::WindowShowsGlPictures(window));
 
     const uint64_t before = platform::host::PresentationCount();
     platform::host::PresentWindow(window);
@@ -268,18 +268,71 @@ INSTANTIATE_TEST_SUITE_P(Presentations, GlPresentedWindow,
                              return info.param.name;
                          });
 
+// Sets BOBLING_HARDWARE_DEVICES (null: unset) for the life of the object.
+class HardwareDevicesSetting {
+public:
+    explicit HardwareDevicesSetting(const char *value) {
+        const char *before = std::getenv(kName);
+        hadBefore_ = before != nullptr;
+        before_ = before ? before : "";
+        Set(value);
+    }
+    ~HardwareDevicesSetting() { Set(hadBefore_ ? before_.c_str() : nullptr); }
+
+private:
+    static constexpr const char *kName = "BOBLING_HARDWARE_DEVICES";
+    static void Set(const char *value) {
+        if (value)
+            setenv(kName, value, 1);
+        else
+            unsetenv(kName);
+    }
+    bool hadBefore_ = false;
+    std::string before_;
+};
+
+// A fresh machine without a GL context, and a window made on it.
+HWND WindowWithoutContext(test_support::RecordingWindow *recorder, bool makeContextFirst) {
+    platform::test::Reset();
+    platform::host::DestroyGlContext();
+    if (makeContextFirst)
+        EXPECT_TRUE(platform::host::MakeGlContextCurrent());
+    return test_support::CreateRecordingWindow(recorder, 0x80CE0000, 100, 80);
+}
+
+void EndWindow(HWND window) {
+    DestroyWindow(window);
+    test_support::CurrentRecorder() = nullptr;
+    platform::test::Reset();
+}
+
+// Windows take GL's pixel format (and its cost) only where GL is in use or
+// the hardware devices are asked for.
+TEST(GlWindows, AreMadeWhereTheContextExistsOrHardwareDevicesAreAskedFor) {
+    struct Case {
+        bool contextFirst;
+        const char *hardwareDevices;
+        bool showsGl;
+    };
+    for (const Case &test : {Case{false, nullptr, false}, Case{false, "0", false},
+                             Case{true, nullptr, true}, Case{false, "1", true}}) {
+        HardwareDevicesSetting setting(test.hardwareDevices);
+        test_support::RecordingWindow recorder;
+        HWND window = WindowWithoutContext(&recorder, test.contextFirst);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(platform::host::WindowShowsGlPictures(window), test.showsGl)
+            << "context first " << test.contextFirst << ", BOBLING_HARDWARE_DEVICES "
+            << (test.hardwareDevices ? test.hardwareDevices : "unset");
+        EndWindow(window);
+    }
+}
+
 // A window made without GL, or no picture: the caller is told to show its
 // client pixels, and nothing is counted.
 TEST(GlPresentation, IsRefusedWithoutAGlWindowOrAPicture) {
-    platform::test::Reset();
-    platform::host::DestroyGlContext();
-    const char *asked = std::getenv("BOBLING_HARDWARE_DEVICES");
-    const std::string hardwareDevices = asked ? asked : "";
-    unsetenv("BOBLING_HARDWARE_DEVICES");
+    HardwareDevicesSetting setting(nullptr);
     test_support::RecordingWindow recorder;
-    HWND window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
-    if (asked)
-        setenv("BOBLING_HARDWARE_DEVICES", hardwareDevices.c_str(), 1);
+    HWND window = WindowWithoutContext(&recorder, false);
     ASSERT_NE(window, nullptr);
     const uint64_t before = platform::host::PresentationCount();
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(window, 1, 100, 80));
@@ -287,9 +340,7 @@ TEST(GlPresentation, IsRefusedWithoutAGlWindowOrAPicture) {
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(window, 0, 100, 80));
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(nullptr, 1, 100, 80));
     EXPECT_EQ(platform::host::PresentationCount(), before);
-    DestroyWindow(window);
-    test_support::CurrentRecorder() = nullptr;
-    platform::test::Reset();
+    EndWindow(window);
 }
 
 } // namespace
