@@ -22,7 +22,8 @@ constexpr const char *kFragmentShader = R"(
 uniform sampler2D layer;
 uniform ivec3 axisX; // origin, size, scaled size
 uniform ivec3 axisY;
-uniform ivec4 placement; // the layer's first program pixel (x, y) and its size
+uniform ivec4 placement;   // the program pixels the layer covers: x, y, width, height
+uniform ivec2 texelOrigin; // the texel shown at program pixel (x, y)
 uniform int outputHeight;
 uniform bool swapRedAndBlue;
 out vec4 colour;
@@ -48,13 +49,14 @@ void main() {
     ivec2 at = ivec2(ProgramPixel(x, axisX), ProgramPixel(y, axisY)) - placement.xy;
     if (any(lessThan(at, ivec2(0))) || any(greaterThanEqual(at, placement.zw)))
         discard;
-    vec4 texel = texelFetch(layer, at, 0);
+    vec4 texel = texelFetch(layer, at + texelOrigin, 0);
     colour = vec4(swapRedAndBlue ? texel.bgr : texel.rgb, 1.0);
 }
 )";
 
 struct Uniforms {
-    GLint axisX = -1, axisY = -1, placement = -1, outputHeight = -1, swapRedAndBlue = -1;
+    GLint axisX = -1, axisY = -1, placement = -1, texelOrigin = -1, outputHeight = -1,
+          swapRedAndBlue = -1;
 };
 
 // The objects live in the process's one context.
@@ -120,6 +122,7 @@ bool MakeObjects(GlObjects &objects) {
     uniforms.axisX = glGetUniformLocation(program, "axisX");
     uniforms.axisY = glGetUniformLocation(program, "axisY");
     uniforms.placement = glGetUniformLocation(program, "placement");
+    uniforms.texelOrigin = glGetUniformLocation(program, "texelOrigin");
     uniforms.outputHeight = glGetUniformLocation(program, "outputHeight");
     uniforms.swapRedAndBlue = glGetUniformLocation(program, "swapRedAndBlue");
     glUseProgram(program);
@@ -143,13 +146,22 @@ struct OutputArea {
     int left, top, right, bottom;
 };
 
-// Draws one layer of width x height program pixels placed at (x, y): each
-// output pixel inside `area` that the scaling puts on one of the layer's
-// pixels shows it; the rest is left as it was.
+// A layer: the program pixels it covers, and the texel shown at the first.
+struct LayerPlace {
+    PixelRect covered;
+    int texelX = 0, texelY = 0;
+};
+
+// Draws one layer: each output pixel inside `area` that the scaling puts on
+// one of the layer's pixels shows it; the rest is left as it was.
 void DrawLayer(const GlObjects &objects, GLuint texture, bool swapRedAndBlue,
-               const PictureScaling &scaling, int x, int y, int width, int height, OutputArea area,
+               const PictureScaling &scaling, const LayerPlace &place, OutputArea area,
                int outputHeight) {
-    const RECT shown = scaling.OutputRect(RECT{x, y, x + width, y + height});
+    const PixelRect &covered = place.covered;
+    if (covered.width <= 0 || covered.height <= 0)
+        return;
+    const RECT shown = scaling.OutputRect(
+        RECT{covered.x, covered.y, covered.x + covered.width, covered.y + covered.height});
     area.left = std::max<int>(area.left, shown.left);
     area.top = std::max<int>(area.top, shown.top);
     area.right = std::min<int>(area.right, shown.right);
@@ -162,7 +174,8 @@ void DrawLayer(const GlObjects &objects, GLuint texture, bool swapRedAndBlue,
     glBindTexture(GL_TEXTURE_2D, texture);
     glUniform3i(uniforms.axisX, scaling.x.origin, scaling.x.size, scaling.x.scaledSize);
     glUniform3i(uniforms.axisY, scaling.y.origin, scaling.y.size, scaling.y.scaledSize);
-    glUniform4i(uniforms.placement, x, y, width, height);
+    glUniform4i(uniforms.placement, covered.x, covered.y, covered.width, covered.height);
+    glUniform2i(uniforms.texelOrigin, place.texelX, place.texelY);
     glUniform1i(uniforms.swapRedAndBlue, swapRedAndBlue ? 1 : 0);
     glDrawArrays(GL_TRIANGLES, 0, 3);
 }
@@ -177,8 +190,19 @@ void DrawUploaded(const GlObjects &objects, const uint32_t *pixels, int pitch,
     glPixelStorei(GL_UNPACK_ROW_LENGTH, pitch);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    DrawLayer(objects, objects.uploadTexture, true, scaling, x, y, width, height, area,
-              outputHeight);
+    DrawLayer(objects, objects.uploadTexture, true, scaling, LayerPlace{{x, y, width, height}},
+              area, outputHeight);
+}
+
+// The client pixels the picture reaches (the rest stays black), from the
+// texel at its offset on.
+LayerPlace ClientPlace(const ClientPixels &client, const GlPicture &picture) {
+    const int left = std::max(0, -picture.left);
+    const int top = std::max(0, -picture.top);
+    const int right = std::min(client.width, picture.width - picture.left);
+    const int bottom = std::min(client.height, picture.height - picture.top);
+    return LayerPlace{
+        {left, top, right - left, bottom - top}, left + picture.left, top + picture.top};
 }
 
 } // namespace
@@ -211,10 +235,7 @@ bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int out
     glBindSampler(0, objects.sampler);
     glUniform1i(objects.uniforms.outputHeight, outputHeight);
 
-    WindowLayers client = layers;
-    client.client.width = picture.width;
-    client.client.height = picture.height;
-    const PictureScaling clientScaling = ClientScaling(client, outputWidth, outputHeight);
+    const PictureScaling clientScaling = ClientScaling(layers, outputWidth, outputHeight);
     int clientTop = 0;
     if (!layers.emulated) {
         const ClientPixels &strip = layers.menuStrip;
@@ -225,11 +246,11 @@ bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int out
                          strip.width, strip.height, OutputArea{0, 0, outputWidth, clientTop},
                          outputHeight);
     }
-    DrawLayer(objects, picture.texture, false, clientScaling, 0, 0, picture.width, picture.height,
+    DrawLayer(objects, picture.texture, false, clientScaling, ClientPlace(layers.client, picture),
               OutputArea{0, clientTop, outputWidth, outputHeight}, outputHeight);
 
     if (layers.overlays) {
-        const PictureScaling menu = MenuScaling(client, outputWidth, outputHeight);
+        const PictureScaling menu = MenuScaling(layers, outputWidth, outputHeight);
         for (const MenuOverlay &overlay : *layers.overlays)
             if (overlay.width > 0 && overlay.height > 0 &&
                 overlay.pixels.size() >= static_cast<size_t>(overlay.width) * overlay.height)

@@ -9,17 +9,21 @@
 
 namespace platform::host {
 
-// The client picture on the GPU: a texture of width x height, RGB holding the
-// X8R8G8B8 colour (red in R), its row 0 the picture's top row.
+// The client's picture on the GPU: a texture of width x height, RGB holding
+// the X8R8G8B8 colour (red in R), its row 0 the picture's top row. Client
+// pixel (0, 0) shows texel (left, top); client pixels beyond the texture are
+// black.
 struct GlPicture {
     unsigned texture = 0;
     int width = 0;
     int height = 0;
+    int left = 0;
+    int top = 0;
 };
 
-// Composes the layers (their client's size and pixels are ignored: the
-// picture takes their place) into the default framebuffer of an output of
-// the given size. Needs the context current; leaves the default framebuffer,
+// Composes the layers (the picture takes the place of their client's pixels;
+// the client keeps its size) into the default framebuffer of an output of the
+// given size. Needs the context current; leaves the default framebuffer,
 // the viewport, the scissor test (on), the program, the vertex array, texture
 // unit 0's texture and sampler bound to its own, and blending, depth,
 // stencil and culling off. False, with the reason in `failure`, on a GL

@@ -570,9 +570,10 @@ void PresentWindow(HWND window, const ClientUpdate *update) {
         host->Present(update);
 }
 
-bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height) {
+bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height, int left,
+                              int top) {
     HostWindow *host = Find(window);
-    if (!host || !host->PresentFromTexture(GlPicture{texture, width, height}))
+    if (!host || !host->PresentFromTexture(GlPicture{texture, width, height, left, top}))
         return false;
     ++g_presentations;
     return true;

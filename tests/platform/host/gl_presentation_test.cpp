@@ -83,6 +83,10 @@ struct CompositionCase {
     int stripHeight;
     int outputWidth, outputHeight;
     std::vector<OverlayPlace> overlays;
+    // The texture, when larger or smaller than the client, and the texel
+    // at client pixel (0, 0).
+    int pictureWidth = 0, pictureHeight = 0;
+    int left = 0, top = 0;
 };
 
 void PrintTo(const CompositionCase &test, std::ostream *out) {
@@ -114,7 +118,19 @@ protected:
 
 TEST_P(GlComposition, EqualsTheProcessorsPixelForPixel) {
     const CompositionCase &test = GetParam();
-    Picture client(test.clientWidth, test.clientHeight, 0x102030);
+    Picture picture(test.pictureWidth ? test.pictureWidth : test.clientWidth,
+                    test.pictureHeight ? test.pictureHeight : test.clientHeight, 0x102030);
+    // What the client pixels hold: the picture's part under them, black
+    // beyond it.
+    Picture client(test.clientWidth, test.clientHeight, 0);
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x) {
+            const int px = x + test.left, py = y + test.top;
+            client.pixels[static_cast<size_t>(y) * client.width + x] =
+                px >= 0 && py >= 0 && px < picture.width && py < picture.height
+                    ? picture.pixels[static_cast<size_t>(py) * picture.width + px]
+                    : 0;
+        }
     Picture strip(test.clientWidth, test.stripHeight, 0x804020);
     std::vector<MenuOverlay> overlays;
     for (const OverlayPlace &place : test.overlays) {
@@ -131,11 +147,12 @@ TEST_P(GlComposition, EqualsTheProcessorsPixelForPixel) {
     Picture expected(test.outputWidth, test.outputHeight, 0xDEAD);
     platform::host::Compositor().Compose(layers, expected.View());
 
-    GLuint texture = TextureOf(client);
+    GLuint texture = TextureOf(picture);
     const char *failure = nullptr;
     ASSERT_TRUE(platform::host::ComposeWithGl(
-        layers, platform::host::GlPicture{texture, client.width, client.height}, test.outputWidth,
-        test.outputHeight, &failure))
+        layers,
+        platform::host::GlPicture{texture, picture.width, picture.height, test.left, test.top},
+        test.outputWidth, test.outputHeight, &failure))
         << failure;
     std::vector<uint32_t> composed = ReadBackBuffer(test.outputWidth, test.outputHeight);
     glDeleteTextures(1, &texture);
@@ -157,6 +174,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The overlay covers part of the strip and of the client.
         CompositionCase{"WindowAtScale1", false, 1, 7, 5, 2, 7, 7, {{2, 1, 3, 3}}},
         CompositionCase{"WindowAtScale2", false, 2, 7, 5, 2, 14, 14, {{2, 1, 3, 3}}},
+        // A window shows the part of the primary under it, and black where it
+        // reaches beyond the primary.
+        CompositionCase{"WindowOverALargerPicture", false, 1, 7, 5, 2, 7, 7, {}, 12, 9, 3, 2},
+        CompositionCase{"WindowBeyondThePicture", false, 2, 7, 5, 2, 14, 14, {}, 6, 4, -2, 3},
         // Wider than the mode: bars left and right, 13 / 4 output pixels a
         // program pixel; the overlay reaches past the picture's edge.
         CompositionCase{"EmulatedWithBarsBeside", true, 1, 4, 4, 3, 19, 13, {{2, 0, 3, 2}}},
