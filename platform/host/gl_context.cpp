@@ -1,5 +1,6 @@
 #include "platform/host/gl_context.h"
 
+#include "platform/host/gl_presentation.h"
 #include "platform/host/video.h"
 
 #include <SDL.h>
@@ -68,14 +69,35 @@ bool MakeGlContextCurrent(GlContextInfo *info, const char **failure) {
     return current;
 }
 
+bool MakeGlContextCurrentOn(SDL_Window *window, const char **failure) {
+    GlContextState &state = State();
+    if (state.context == nullptr && !MakeGlContextCurrent(nullptr, failure))
+        return false;
+    if (SDL_GL_MakeCurrent(window, state.context) != 0) {
+        state.failure = SDL_GetError();
+        *failure = state.failure.c_str();
+        SDL_GL_MakeCurrent(state.window, state.context);
+        return false;
+    }
+    return true;
+}
+
+void LeaveGlWindow(SDL_Window *window) {
+    GlContextState &state = State();
+    if (state.context != nullptr && SDL_GL_GetCurrentWindow() == window)
+        SDL_GL_MakeCurrent(state.window, state.context);
+}
+
 bool GlContextExists() {
     return State().context != nullptr;
 }
 
 void DestroyGlContext() {
     GlContextState &state = State();
-    if (state.context != nullptr)
+    if (state.context != nullptr) {
+        ForgetGlPresentationObjects();
         SDL_GL_DeleteContext(state.context);
+    }
     if (state.window != nullptr)
         SDL_DestroyWindow(state.window);
     state = GlContextState{};

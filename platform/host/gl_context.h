@@ -3,6 +3,8 @@
 // the thread that made it: every GL call comes from the program's thread.
 #pragma once
 
+struct SDL_Window;
+
 namespace platform::host {
 
 struct GlContextInfo {
@@ -15,6 +17,13 @@ struct GlContextInfo {
 // makes it current; false, with the reason in `failure`, when the host has
 // neither. Later calls make the same context current again.
 bool MakeGlContextCurrent(GlContextInfo *info = nullptr, const char **failure = nullptr);
+// Makes the context current on a window made with SDL_WINDOW_OPENGL (its
+// pixel format is the context's own), to draw and swap its picture; false,
+// with the reason, when there is no context or it cannot be current there.
+bool MakeGlContextCurrentOn(SDL_Window *window, const char **failure);
+// A window is going away: if the context is current on it, it is made
+// current on its own hidden window again, so that it stays usable.
+void LeaveGlWindow(SDL_Window *window);
 // True once a context has been made (and not destroyed).
 bool GlContextExists();
 // Destroys the context and its window (before video stops).

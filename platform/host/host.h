@@ -62,6 +62,25 @@ struct ClientUpdate {
 // Shows the window's client pixels (under its menu bar) on screen now; an
 // update writes them first.
 void PresentWindow(HWND window, const ClientUpdate *update = nullptr);
+// Shows the window's picture from a GL texture of the program's (width x
+// height, the X8R8G8B8 colour in its RGB, row 0 the top row): client pixel
+// (0, 0) shows texel (left, top), as a window shows the part of the primary
+// under it; client pixels beyond the texture are black. Composed by GL with
+// the menu strip and overlays exactly as PresentWindow composes them, then
+// swapped. The whole client is shown: a region of the primary shows it all
+// again. Needs the process's GL context (gl_context.h) and a window made
+// able to show GL pictures; false otherwise or on a GL error, with one line
+// on stderr the first time: the caller then shows the picture through its
+// client pixels.
+bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height, int left = 0,
+                              int top = 0);
+// True when the window was made able to show GL pictures (the context then
+// existed, or the hardware devices were asked for).
+bool WindowShowsGlPictures(HWND window);
+// True when the window's GL pictures are swapped in step with the display's
+// refresh (a swap interval of 1 took effect): a flip shown that way must not
+// wait in WaitForVerticalBlank as well.
+bool SwapWaitsForVerticalBlank(HWND window);
 // How many pictures have been shown so far (any window).
 uint64_t PresentationCount();
 

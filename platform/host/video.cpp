@@ -177,8 +177,12 @@ Desktop PrimaryDesktop() {
     return desktop;
 }
 
+bool FlipsWaitForRefresh() {
+    return !VerticalBlankDisabled() && HasDisplay();
+}
+
 void WaitForVerticalBlank() {
-    if (VerticalBlankDisabled() || !HasDisplay())
+    if (!FlipsWaitForRefresh())
         return;
     // The next refresh of the primary monitor, on a steady phase.
     using namespace std::chrono;

@@ -11,6 +11,9 @@ namespace platform::host {
 bool EnsureVideo();
 // Why EnsureVideo failed, for the user: "cannot open the display NAME: REASON".
 std::string VideoStartFailure();
+// True when a flip waits for the display's refresh: there is a display and
+// vblank_mode=0 is not set.
+bool FlipsWaitForRefresh();
 // Closes every host window and stops SDL (the end of the process).
 void ShutDownVideo();
 // Makes the next start-up use the offscreen driver (tests: no window shown).

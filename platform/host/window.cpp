@@ -1,6 +1,8 @@
 #include "platform/host/window.h"
 #include "platform/host/composition.h"
 #include "platform/host/display_scale.h"
+#include "platform/host/gl_context.h"
+#include "platform/host/gl_presentation.h"
 #include "platform/host/pointer.h"
 #include "platform/host/menu_box_window.h"
 #include "platform/host/video.h"
@@ -8,6 +10,8 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
@@ -60,6 +64,9 @@ public:
         client_.Resize(geometry.clientWidth, geometry.clientHeight);
         menuBar_.Resize(geometry.clientWidth, geometry.menuHeight);
     }
+    ~HostWindow() { LeaveGlWindow(Sdl()); }
+    HostWindow(const HostWindow &) = delete;
+    HostWindow &operator=(const HostWindow &) = delete;
 
     SDL_Window *Sdl() const { return window_.get(); }
     const WindowGeometry &Geometry() const { return geometry_; }
@@ -204,7 +211,47 @@ public:
         SDL_UpdateWindowSurface(Sdl());
     }
 
+    // The picture composed by GL in the window's drawable, then swapped.
+    // The window's surface stays usable: the processor path shows the next
+    // picture if the GL one fails or is not offered.
+    bool PresentFromTexture(const GlPicture &picture) {
+        const char *failure = "";
+        bool shown = false;
+        if (!ShowsGl())
+            failure = "the window was made without OpenGL";
+        else if (picture.texture == 0 || picture.width <= 0 || picture.height <= 0)
+            failure = "no picture texture";
+        else if (MakeGlContextCurrentOn(Sdl(), &failure)) {
+            int width = 0, height = 0;
+            SDL_GL_GetDrawableSize(Sdl(), &width, &height);
+            FollowRefresh();
+            shown = ComposeWithGl(Layers(), picture, width, height, &failure);
+            if (shown)
+                SDL_GL_SwapWindow(Sdl());
+        }
+        if (!shown && !glFailureLogged_) {
+            std::fprintf(stderr, "bobling: the window's picture cannot be shown by OpenGL: %s\n",
+                         failure);
+            glFailureLogged_ = true;
+        }
+        return shown;
+    }
+    bool SwapWaits() const { return swapWaits_; }
+    bool ShowsGl() const { return SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_OPENGL; }
+
 private:
+    // Swaps wait for the refresh where a flip does (swap interval 1), else
+    // not at all. Whether they do is what the driver reports back: Xvfb's
+    // GL, for one, has no swap control.
+    void FollowRefresh() {
+        const int wanted = FlipsWaitForRefresh() ? 1 : 0;
+        if (wanted == swapInterval_)
+            return;
+        swapInterval_ = wanted;
+        swapWaits_ =
+            SDL_GL_SetSwapInterval(wanted) == 0 && wanted == 1 && SDL_GL_GetSwapInterval() == 1;
+    }
+
     void OutputSize(int *width, int *height) {
         SDL_Rect bounds;
         if (emulated_ && SDL_GetDisplayBounds(SDL_GetWindowDisplayIndex(Sdl()), &bounds) == 0) {
@@ -279,9 +326,23 @@ private:
     // As the program asked: SDL keeps the flag only where the backend can
     // change it.
     bool resizable_ = false;
+    int swapInterval_ = -1; // asked for last; -1 before the first GL picture
+    bool swapWaits_ = false;
+    bool glFailureLogged_ = false;
 };
 
 std::map<HWND, std::unique_ptr<HostWindow>> g_windows;
+
+// Windows are made able to show a picture from the GPU when the process has
+// its GL context, or will have it: the hardware devices were asked for. Such
+// a window takes GL's pixel format, and the first one costs loading GL (about
+// a tenth of a second), so a process that never uses GL makes plain windows.
+bool WindowsShowGl() {
+    if (GlContextExists())
+        return true;
+    const char *wanted = SDL_getenv("BOBLING_HARDWARE_DEVICES");
+    return wanted && std::strcmp(wanted, "1") == 0 && MakeGlContextCurrent();
+}
 
 HostWindow *Find(HWND window) {
     auto found = g_windows.find(window);
@@ -302,10 +363,16 @@ bool CreateHostWindow(HWND window, const std::string &title, const WindowGeometr
         return false;
     Uint32 flags = SDL_WINDOW_HIDDEN | (resizable ? SDL_WINDOW_RESIZABLE : 0);
     // A new window is placed by its frame's corner.
-    SDL_Window *sdl = SDL_CreateWindow(
-        title.c_str(), OnDesktop(geometry.x - geometry.frame.left),
-        OnDesktop(geometry.y - geometry.frame.top), std::max(OnDesktop(geometry.clientWidth), 1),
-        std::max(OnDesktop(geometry.clientHeight + geometry.menuHeight), 1), flags);
+    auto create = [&](Uint32 extraFlags) {
+        return SDL_CreateWindow(title.c_str(), OnDesktop(geometry.x - geometry.frame.left),
+                                OnDesktop(geometry.y - geometry.frame.top),
+                                std::max(OnDesktop(geometry.clientWidth), 1),
+                                std::max(OnDesktop(geometry.clientHeight + geometry.menuHeight), 1),
+                                flags | extraFlags);
+    };
+    SDL_Window *sdl = WindowsShowGl() ? create(SDL_WINDOW_OPENGL) : nullptr;
+    if (!sdl)
+        sdl = create(0);
     if (!sdl)
         return false;
     g_windows[window] = std::make_unique<HostWindow>(sdl, geometry, resizable);
@@ -501,6 +568,25 @@ void PresentWindow(HWND window, const ClientUpdate *update) {
     ++g_presentations;
     if (HostWindow *host = Find(window))
         host->Present(update);
+}
+
+bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height, int left,
+                              int top) {
+    HostWindow *host = Find(window);
+    if (!host || !host->PresentFromTexture(GlPicture{texture, width, height, left, top}))
+        return false;
+    ++g_presentations;
+    return true;
+}
+
+bool WindowShowsGlPictures(HWND window) {
+    HostWindow *host = Find(window);
+    return host && host->ShowsGl();
+}
+
+bool SwapWaitsForVerticalBlank(HWND window) {
+    HostWindow *host = Find(window);
+    return host && host->SwapWaits();
 }
 
 uint64_t PresentationCount() {
