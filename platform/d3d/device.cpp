@@ -297,6 +297,8 @@ HRESULT Device::Load(LPDIRECTDRAWSURFACE7 destination, LPPOINT destPoint,
         at.x + width > int64_t(to.width) || at.y + height > int64_t(to.height))
         return DDERR_INVALIDRECT;
     ddraw::FinishQueuedDrawing(); // queued draws read the texture as it was
+    ddraw::ReadBackMemory(from.bits);
+    ddraw::ReadBackMemory(to.bits);
     const size_t bytes = from.format.dwRGBBitCount / 8;
     for (int64_t row = 0; row < height; ++row) {
         std::memcpy(to.bits + (at.y + row) * to.pitch + at.x * bytes,

@@ -18,11 +18,12 @@ const DeviceBackend kRasterizer = {
     raster::FinishDrawing,    StartRasterScene,      true,
 };
 
-// A GL scene is read back into the target's memory at once: the flip or blit
-// that follows shows that memory.
+// A GL scene stays on the GPU: DirectDraw reads back the memory it touches.
+// A device that ends hands everything it drew to the surfaces' memory, where
+// a device of the other renderer finds it.
 const DeviceBackend kOpenGL = {
-    gl::ReserveTriangles, gl::DrawTriangles, gl::QueueClear,
-    gl::FinishDrawing,    gl::FinishDrawing, false,
+    gl::ReserveTriangles,   gl::DrawTriangles, gl::QueueClear,
+    gl::ReadBackEverything, gl::FinishDrawing, false,
 };
 
 } // namespace

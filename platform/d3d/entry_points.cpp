@@ -33,7 +33,8 @@ void JoinRooms() {
     display.pictureWanted = platform::ddraw::FinishQueuedDrawing;
     platform::win32::SetDisplayNotifications(display);
     // Direct3D objects come from DirectDraw objects, and surface operations
-    // finish what the renderers have queued.
+    // finish what the renderers have queued and read back what the GPU drew
+    // into the memory they touch.
     platform::ddraw::Direct3DHooks direct3D;
     direct3D.createDirect3D = platform::d3d::CreateDirect3D;
     // Both renderers: the GL one has nothing to do while no GL device drew.
@@ -45,6 +46,7 @@ void JoinRooms() {
     direct3D.queuedDrawingUnderway = platform::d3d::raster::DrawingUnderway;
     direct3D.runInParts = platform::d3d::raster::RunInParts;
     direct3D.forgetMemory = platform::d3d::gl::ForgetMemory;
+    direct3D.readBackMemory = platform::d3d::gl::ReadBackMemory;
     platform::ddraw::SetDirect3DHooks(direct3D);
 }
 

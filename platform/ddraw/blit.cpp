@@ -46,6 +46,7 @@ bool Intersect(const RECT &a, const RECT &b, RECT *out) {
 HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                      LPDDBLTFX fx) {
     FinishQueuedDrawing();
+    ReadBackMemory(Bits());
     if ((flags & ~kKnownFlags) != 0)
         return DDERR_UNSUPPORTED;
     bool fill = (flags & DDBLT_COLORFILL) != 0;
@@ -54,6 +55,8 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
         return DDERR_INVALIDPARAMS;
     if (fill)
         from = nullptr;
+    else
+        ReadBackMemory(from->Bits());
 
     RECT dest = destRect ? *destRect : Whole(shape_);
     RECT clip = Whole(shape_);

@@ -116,6 +116,7 @@ bool VisibleClientArea(HWND window, const Surface &primary, RECT *area) {
 void ShowPrimary(Surface *front, const RECT *region) {
     if (front == nullptr || front->Lost())
         return;
+    ReadBackMemory(front->Bits());
     DisplayState &state = front->State();
     HWND window = state.exclusive ? state.window : PresentationWindow(*front);
     if (window == nullptr)

@@ -177,6 +177,8 @@ HRESULT Surface::Restore() {
     for (Surface *member : ChainMembers()) {
         if (member->lost_) {
             member->lost_ = false;
+            // Whatever a GPU kept of the memory from before the loss is gone.
+            ForgetMemory(member->Bits());
             member->FillLostPattern();
         }
     }
@@ -313,6 +315,7 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) {
     FinishQueuedDrawing();
+    ReadBackMemory(Bits());
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2) || event != nullptr ||
         (flags & ~kLockFlags) != 0 ||
         (flags & (DDLOCK_READONLY | DDLOCK_WRITEONLY)) == (DDLOCK_READONLY | DDLOCK_WRITEONLY))

@@ -39,6 +39,11 @@ void ForgetMemory(const uint8_t *bits) {
         g_direct3D.forgetMemory(bits);
 }
 
+void ReadBackMemory(const uint8_t *bits) {
+    if (g_direct3D.readBackMemory)
+        g_direct3D.readBackMemory(bits);
+}
+
 PartRunner RunInPartsHook() {
     return g_direct3D.runInParts;
 }

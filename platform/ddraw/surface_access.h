@@ -58,6 +58,9 @@ struct Direct3DHooks {
     // (a GPU mirror) must go, so that new memory at the same place never
     // meets them.
     void (*forgetMemory)(const uint8_t *bits) = nullptr;
+    // The processor is about to read or write the pixel memory at `bits`:
+    // what a GPU drew there and kept reaches it first.
+    void (*readBackMemory)(const uint8_t *bits) = nullptr;
 };
 void SetDirect3DHooks(const Direct3DHooks &hooks);
 
@@ -74,8 +77,13 @@ bool QueuedDrawingUnderway();
 // Shows the picture a flip brought forward while it was still being drawn,
 // if there is one; its drawing must be done.
 void ShowFlippedPicture();
-// Tells the room above that the memory at `bits` is being freed.
+// Tells the room above that the memory at `bits` is being freed, or that its
+// old contents no longer matter.
 void ForgetMemory(const uint8_t *bits);
+// Brings what the room above drew into the memory at `bits` and kept (on a
+// GPU) into it: after FinishQueuedDrawing, before the processor reads or
+// writes part of that memory.
+void ReadBackMemory(const uint8_t *bits);
 // The hooks' runInParts: null without them.
 PartRunner RunInPartsHook();
 

@@ -41,6 +41,10 @@ MirrorTable &Table() {
     return table;
 }
 
+const uint8_t *MemoryOf(const Mirror &mirror) {
+    return mirror.role == Role::Depth ? mirror.depth.bits : mirror.colour.bits;
+}
+
 uint64_t ContentsOf(const Mirror &mirror) {
     return mirror.role == Role::Depth ? mirror.depth.contents : mirror.colour.contents;
 }
@@ -249,11 +253,8 @@ void Delete(Mirror &mirror) {
 // After a read-back, the memory's mirrors in other roles (a texture drawn
 // into as a target) lack what was read: they take the memory again.
 void OutOfStepBeside(const Mirror &read) {
-    const uint8_t *bits = read.role == Role::Depth ? read.depth.bits : read.colour.bits;
     for (auto &mirror : Table().mirrors) {
-        const uint8_t *memory =
-            mirror->role == Role::Depth ? mirror->depth.bits : mirror->colour.bits;
-        if (mirror.get() != &read && memory == bits)
+        if (mirror.get() != &read && MemoryOf(*mirror) == MemoryOf(read))
             mirror->inStep = false;
     }
 }
@@ -281,6 +282,10 @@ bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
 GLuint TextureMirror(const raster::ColourView &view) {
     if (!Drawable(view.bits, view.width, view.height))
         return 0;
+    // What the GPU drew into the memory as a target reaches the texture
+    // through the memory.
+    if (DrawnInto(view.bits))
+        ReadBackDrawn(view.bits);
     Mirror &mirror = FindColour(Role::Texture, view);
     return Update(mirror, false) ? mirror.texture : 0;
 }
@@ -326,27 +331,41 @@ void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth)
         FindDepth(*depth).gpuNewer = true;
 }
 
-bool ReadBackDrawn() {
-    bool any = false;
+bool DrawnInto(const uint8_t *bits) {
+    for (const auto &mirror : Table().mirrors) {
+        if (mirror->gpuNewer && MemoryOf(*mirror) == bits)
+            return true;
+    }
+    return false;
+}
+
+int ReadBackDrawn(const uint8_t *bits) {
+    int count = 0;
     for (auto &mirror : Table().mirrors) {
-        if (mirror->gpuNewer) {
-            ReadBack(*mirror);
-            OutOfStepBeside(*mirror);
-            mirror->gpuNewer = false;
-            any = true;
-        }
-        // Untracked memory may be written by anyone from now on.
+        if (!mirror->gpuNewer || (bits != nullptr && MemoryOf(*mirror) != bits))
+            continue;
+        ReadBack(*mirror);
+        OutOfStepBeside(*mirror);
+        mirror->gpuNewer = false;
+        // Untracked memory may be written by anyone once it is back.
         if (ContentsOf(*mirror) == 0)
             mirror->inStep = false;
+        ++count;
     }
-    return any;
+    return count;
+}
+
+void UntrackedOutOfStep() {
+    for (auto &mirror : Table().mirrors) {
+        if (ContentsOf(*mirror) == 0 && !mirror->gpuNewer)
+            mirror->inStep = false;
+    }
 }
 
 void ForgetMirrorsOf(const uint8_t *bits) {
     auto &mirrors = Table().mirrors;
     for (auto it = mirrors.begin(); it != mirrors.end();) {
-        const uint8_t *memory = (*it)->role == Role::Depth ? (*it)->depth.bits : (*it)->colour.bits;
-        if (memory == bits) {
+        if (MemoryOf(**it) == bits) {
             Delete(**it);
             it = mirrors.erase(it);
         } else {

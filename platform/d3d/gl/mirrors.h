@@ -3,7 +3,7 @@
 // of target and depth drawn together. A mirror is uploaded before use when
 // its memory changed since they were last in step (untracked memory, whose
 // `contents` is 0: at its first use after each read-back), and read back
-// into its memory once the GPU drew into it.
+// into its memory when the processor needs what the GPU drew there.
 #pragma once
 
 #include "platform/d3d/raster/raster_types.h"
@@ -34,9 +34,16 @@ GLuint TargetFramebuffer(const TargetUse &use);
 // The GPU drew into these memories: their mirrors are newer.
 void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth);
 
-// Reads every mirror the GPU drew into back into its memory; returns whether
-// there was any. Untracked memory is uploaded again at its next use.
-bool ReadBackDrawn();
+// Whether the GPU drew into a mirror of the memory at `bits` since it was
+// last read back.
+bool DrawnInto(const uint8_t *bits);
+// Reads the mirrors of the memory at `bits` (null: of every memory) that the
+// GPU drew into back into their memory; returns how many. Untracked memory is
+// uploaded again at its next use.
+int ReadBackDrawn(const uint8_t *bits);
+// Untracked memory the GPU holds nothing newer of may be written by anyone
+// from now on: it is uploaded again at its next use.
+void UntrackedOutOfStep();
 // Deletes the mirrors of the memory at `bits` (and their framebuffers).
 void ForgetMirrorsOf(const uint8_t *bits);
 // Forgets every mirror and framebuffer, deleting their GL objects when

@@ -1,8 +1,8 @@
 // The rasterizer's drawing calls on the GPU: the triangles of consecutive
 // draws with the same state and target are queued in one vertex buffer and
 // drawn at once into the target's framebuffer, with the program and GL state
-// of the fixed-function pipeline; clears fill the mirrors; FinishDrawing
-// reads back what the GPU drew.
+// of the fixed-function pipeline; clears fill the mirrors; what the GPU drew
+// is read back only into memory the processor is about to touch.
 #include "platform/d3d/gl/renderer.h"
 
 #include "platform/d3d/gl/fixed_function.h"
@@ -83,6 +83,7 @@ struct RendererState {
     GLuint vertexBuffer = 0;
     PendingDraw pending;
     std::vector<raster::TriangleVertices> reserved;
+    uint64_t readBacks = 0;
 };
 
 RendererState &State() {
@@ -363,7 +364,29 @@ void FinishDrawing() {
     if (!host::GlContextExists() || !BeginGl())
         return;
     Submit(State());
-    ReadBackDrawn();
+    UntrackedOutOfStep();
+}
+
+void ReadBackMemory(const uint8_t *bits) {
+    RendererState &state = State();
+    // Most memory the processor touches the GPU never drew: no GL call then.
+    if (bits == nullptr || !host::GlContextExists() ||
+        (!state.pending.active && !DrawnInto(bits)) || !BeginGl())
+        return;
+    Submit(state);
+    state.readBacks += ReadBackDrawn(bits);
+}
+
+void ReadBackEverything() {
+    if (!host::GlContextExists() || !BeginGl())
+        return;
+    RendererState &state = State();
+    Submit(state);
+    state.readBacks += ReadBackDrawn(nullptr);
+}
+
+uint64_t ReadBacksSoFar() {
+    return State().readBacks;
 }
 
 void ForgetMemory(const uint8_t *bits) {
@@ -378,8 +401,7 @@ void ReleaseAll() {
     const bool context = host::GlContextExists() && BeginGl();
     if (context) {
         // What was drawn reaches its memory before the mirrors go.
-        Submit(state);
-        ReadBackDrawn();
+        ReadBackEverything();
         ReleaseFixedFunction();
         if (state.vertexArray != 0) {
             glDeleteVertexArrays(1, &state.vertexArray);

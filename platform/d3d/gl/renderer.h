@@ -8,6 +8,7 @@
 #include "platform/d3d/raster/rasterizer.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
 namespace platform::d3d::gl {
@@ -33,9 +34,16 @@ void DrawTriangles(const raster::RasterState &state, const raster::RasterTarget 
                    const raster::TriangleVertices *triangles, size_t count);
 void QueueClear(const raster::RasterTarget &target, int left, int top, int right, int bottom,
                 const raster::ClearRequest &request);
-// Submits what is queued and reads back every target and depth buffer the
-// GPU drew into since the last finish, into its memory.
+// Submits what is queued; what the GPU draws stays there until asked for.
 void FinishDrawing();
+// Submits what is queued and reads back what the GPU drew into the memory at
+// `bits` (a colour or depth view's) since it was last read, if anything: the
+// processor is about to read or write that memory.
+void ReadBackMemory(const uint8_t *bits);
+// Submits what is queued and reads back everything the GPU drew.
+void ReadBackEverything();
+// How many memories were read back since the program started (for tests).
+uint64_t ReadBacksSoFar();
 // Forgets the mirrors of memory that is freed (the bits of a colour or depth
 // view), so that new memory at the same place never meets them.
 void ForgetMemory(const uint8_t *bits);

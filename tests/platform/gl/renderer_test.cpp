@@ -171,7 +171,7 @@ void DrawQueuedScene(Backend backend, Image *image) {
         QueueClear(TargetOf(*image), 0, 9, 12, 10, clear);
     draw(opaque, {triangle(8, 8, 0xFFFF00)});
     if (backend == Backend::Gl)
-        gl::FinishDrawing();
+        FinishGlDrawing(TargetOf(*image));
     else
         FinishDrawing();
 }

@@ -195,6 +195,14 @@ inline RasterTarget TargetOf(Image &image, Depth *depth = nullptr) {
     return target;
 }
 
+// Finishes the GL renderer's drawing and brings what it drew into the
+// target's memory, as DirectDraw does before the processor reads it.
+inline void FinishGlDrawing(const RasterTarget &target) {
+    gl::FinishDrawing();
+    gl::ReadBackMemory(target.colour.bits);
+    gl::ReadBackMemory(target.depth.bits);
+}
+
 // One triangle drawn and finished on the chosen backend; `flat` gives the
 // colours of flat shading.
 inline void Draw(const RasterState &state, const RasterTarget &target, const Vertex &a,
@@ -205,7 +213,7 @@ inline void Draw(const RasterState &state, const RasterTarget &target, const Ver
     }
     const TriangleVertices triangle{{a, b, c}, flat};
     gl::DrawTriangles(state, target, &triangle, 1);
-    gl::FinishDrawing();
+    FinishGlDrawing(target);
 }
 
 inline void Triangle(const RasterState &state, const RasterTarget &target, const Vertex &a,
@@ -222,7 +230,7 @@ inline void Clear(const RasterTarget &target, int left, int top, int right, int 
         return;
     }
     gl::QueueClear(target, left, top, right, bottom, request);
-    gl::FinishDrawing();
+    FinishGlDrawing(target);
 }
 inline ClearRequest ColourClear(uint32_t argb) {
     ClearRequest request;
