@@ -401,6 +401,7 @@ TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
     platform::ddraw::OnWindowActivated(window);
     ASSERT_EQ(front->Restore(), DD_OK);
     ASSERT_EQ(zBuffer_->Restore(), DD_OK);
+    EXPECT_EQ(PixelAt(zBuffer_, 0, 0), 0u) << "not the depth of the scene from before";
     // Green added over magenta and black squares, not over the red from before.
     BlendByAdding();
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ZFUNC, D3DCMP_ALWAYS), D3D_OK);
