@@ -10,6 +10,7 @@
 // of a DirectDraw object, before which no surface, Direct3D object or device
 // can exist.
 #include "platform/d3d/direct3d.h"
+#include "platform/d3d/formats.h"
 #include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/rasterizer.h"
 #include "platform/d3d/raster/workers.h"
@@ -47,6 +48,22 @@ void JoinRooms() {
     direct3D.runInParts = platform::d3d::raster::RunInParts;
     direct3D.forgetMemory = platform::d3d::gl::ForgetMemory;
     direct3D.readBackMemory = platform::d3d::gl::ReadBackMemory;
+    // Pictures the GPU holds are copied and shown from there.
+    direct3D.copyPicture = [](const platform::ddraw::SurfaceMemory &source, int sourceLeft,
+                              int sourceTop, const platform::ddraw::SurfaceMemory &destination,
+                              uint64_t newContents, int left, int top, int right, int bottom) {
+        return platform::d3d::gl::CopyPicture(platform::d3d::ColourViewOf(source), sourceLeft,
+                                              sourceTop, platform::d3d::ColourViewOf(destination),
+                                              newContents, left, top, right, bottom);
+    };
+    direct3D.presentPicture = [](HWND window, const platform::ddraw::SurfaceMemory &memory,
+                                 int left, int top) {
+        return platform::d3d::gl::PresentPicture(window, platform::d3d::ColourViewOf(memory), left,
+                                                 top);
+    };
+    direct3D.holdsPicture = [](const platform::ddraw::SurfaceMemory &memory) {
+        return platform::d3d::gl::HoldsPicture(platform::d3d::ColourViewOf(memory));
+    };
     platform::ddraw::SetDirect3DHooks(direct3D);
 }
 

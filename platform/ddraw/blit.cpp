@@ -46,7 +46,6 @@ bool Intersect(const RECT &a, const RECT &b, RECT *out) {
 HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT sourceRect, DWORD flags,
                      LPDDBLTFX fx) {
     FinishQueuedDrawing();
-    ReadBackMemory(Bits());
     if ((flags & ~kKnownFlags) != 0)
         return DDERR_UNSUPPORTED;
     bool fill = (flags & DDBLT_COLORFILL) != 0;
@@ -55,8 +54,6 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
         return DDERR_INVALIDPARAMS;
     if (fill)
         from = nullptr;
-    else
-        ReadBackMemory(from->Bits());
 
     RECT dest = destRect ? *destRect : Whole(shape_);
     RECT clip = Whole(shape_);
@@ -89,6 +86,13 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
     RECT visible{};
     if (!Intersect(dest, clip, &visible))
         return DD_OK;
+    if (from && CopyOnGpu(dest, visible, *from, src)) {
+        ShowPrimary(Front(), &visible);
+        return DD_OK;
+    }
+    ReadBackMemory(Bits());
+    if (from)
+        ReadBackMemory(from->Bits());
     HRESULT result =
         fill ? ColorFill(visible, fx->dwFillColor) : BlitInto(dest, visible, from, src);
     if (result == DD_OK)
@@ -96,6 +100,22 @@ HRESULT Surface::Blt(LPRECT destRect, LPDIRECTDRAWSURFACE7 source, LPRECT source
     if (result == DD_OK && IsPrimary())
         ShowPrimary(Front(), &visible);
     return result;
+}
+
+// A frame copied into the primary, whose picture a GPU holds, is copied
+// there: the window shows it from the GPU, and the primary's memory gets it
+// when something on the processor reads it.
+bool Surface::CopyOnGpu(const RECT &dest, const RECT &visible, Surface &source,
+                        const RECT &sourceRect) {
+    const bool unstretched = sourceRect.right - sourceRect.left == dest.right - dest.left &&
+                             sourceRect.bottom - sourceRect.top == dest.bottom - dest.top;
+    if (!IsPrimary() || &source == this || !unstretched)
+        return false;
+    const SurfaceMemory before = Memory();
+    MarkWritten();
+    return CopyPictureOnGpu(source.Memory(), sourceRect.left + visible.left - dest.left,
+                            sourceRect.top + visible.top - dest.top, before, Contents(),
+                            visible.left, visible.top, visible.right, visible.bottom);
 }
 
 HRESULT Surface::ColorFill(const RECT &dest, DWORD colour) {

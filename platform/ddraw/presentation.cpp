@@ -100,6 +100,19 @@ RECT Bounds(const Surface &surface) {
                 static_cast<LONG>(surface.Shape().height)};
 }
 
+HWND ShowingWindow(Surface &front) {
+    return front.State().exclusive ? front.State().window : PresentationWindow(front);
+}
+
+// Where in the primary the window's client starts: its corner in full
+// screen, the client's position on the screen in a window.
+POINT ClientCorner(HWND window, Surface &front) {
+    POINT origin{0, 0};
+    if (!front.State().exclusive)
+        ClientToScreen(window, &origin);
+    return origin;
+}
+
 } // namespace
 
 bool VisibleClientArea(HWND window, const Surface &primary, RECT *area) {
@@ -113,17 +126,27 @@ bool VisibleClientArea(HWND window, const Surface &primary, RECT *area) {
     return Intersect(onScreen, Bounds(primary), area);
 }
 
+bool ShownByWaitingSwap(Surface *front) {
+    HWND window = front ? ShowingWindow(*front) : nullptr;
+    return window != nullptr && host::SwapWaitsForVerticalBlank(window) &&
+           GpuHoldsPicture(front->Memory());
+}
+
 void ShowPrimary(Surface *front, const RECT *region) {
     if (front == nullptr || front->Lost())
         return;
-    ReadBackMemory(front->Bits());
     DisplayState &state = front->State();
-    HWND window = state.exclusive ? state.window : PresentationWindow(*front);
+    HWND window = ShowingWindow(*front);
     if (window == nullptr)
         return;
     host::ClientPixels client = host::WindowClientPixels(window);
     if (client.pixels == nullptr || client.width <= 0 || client.height <= 0)
         return;
+    // A picture a GPU holds is shown from there, the whole client at once.
+    const POINT corner = ClientCorner(window, *front);
+    if (PresentPictureFromGpu(window, front->Memory(), corner.x, corner.y))
+        return;
+    ReadBackMemory(front->Bits());
     if (state.exclusive) {
         // The front buffer is the whole emulated display.
         RECT shown{};
@@ -132,8 +155,7 @@ void ShowPrimary(Surface *front, const RECT *region) {
         else
             host::PresentWindow(window);
     } else {
-        POINT origin{0, 0};
-        ClientToScreen(window, &origin);
+        const POINT origin = corner;
         RECT under{origin.x, origin.y, origin.x + client.width, origin.y + client.height};
         RECT shown{};
         if (!Intersect(under, Bounds(*front), &shown))

@@ -10,7 +10,8 @@
 namespace platform::ddraw {
 
 // Shows the region (in primary coordinates; null: everything) of the front
-// buffer or windowed primary on its window.
+// buffer or windowed primary on its window; a picture a GPU holds is shown
+// from there, all of the window's part of it.
 void ShowPrimary(Surface *front, const RECT *region);
 
 // The part of the primary that blits may reach: the clipper window's client
@@ -26,5 +27,8 @@ bool FlippedPictureOwed();
 
 // Waits for the display's next refresh.
 void WaitForRefresh();
+// True when the front buffer's picture is shown from a GPU by a swap that
+// itself waits for the refresh: a flip then does not wait as well.
+bool ShownByWaitingSwap(Surface *front);
 
 } // namespace platform::ddraw

@@ -159,6 +159,18 @@ void Surface::FillLostPattern() {
     }
 }
 
+SurfaceMemory Surface::Memory() {
+    SurfaceMemory memory;
+    memory.bits = Bits();
+    memory.pitch = pitch_;
+    memory.width = shape_.width;
+    memory.height = shape_.height;
+    memory.format = shape_.format;
+    memory.caps = shape_.caps;
+    memory.contents = Contents();
+    return memory;
+}
+
 HRESULT Surface::IsLost() {
     return lost_ ? DDERR_SURFACELOST : DD_OK;
 }
@@ -383,8 +395,6 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
     std::vector<ddraw::Driver> drivers = Drivers();
     bool noVsync = (flags & DDFLIP_NOVSYNC) && state_->driver < static_cast<int>(drivers.size()) &&
                    drivers[state_->driver].flipNoVsync;
-    if (!noVsync)
-        WaitForRefresh();
     if (wanted == nullptr) {
         RotateChain();
     } else {
@@ -393,6 +403,8 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
         for (size_t turns = 0; turns < members.size() && members[0]->Bits() != goal; ++turns)
             RotateChain();
     }
+    if (!noVsync && !ShownByWaitingSwap(this))
+        WaitForRefresh();
     if (QueuedDrawingUnderway())
         ShowWhenDrawn(this);
     else

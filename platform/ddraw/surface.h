@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/ddraw/display_state.h"
+#include "platform/ddraw/surface_access.h"
 #include "platform/ddraw/video_memory.h"
 
 #include <ddraw.h>
@@ -92,6 +93,8 @@ public:
     uint8_t *Bits() { return block_.bytes.data(); }
     const uint8_t *Bits() const { return block_.bytes.data(); }
     LONG Pitch() const { return pitch_; }
+    // Its memory as the Direct3D room sees it.
+    SurfaceMemory Memory();
     bool Locked() const { return locked_; }
     Surface *AttachedZBuffer() const { return zBuffer_; }
     Clipper *AttachedClipper() const { return clipper_; }
@@ -106,6 +109,7 @@ private:
     std::vector<Surface *> ChainMembers(); // front first, or just this surface
     HRESULT BlitInto(const RECT &dest, const RECT &clip, Surface *source, const RECT &sourceRect);
     HRESULT ColorFill(const RECT &dest, DWORD colour);
+    bool CopyOnGpu(const RECT &dest, const RECT &visible, Surface &source, const RECT &sourceRect);
 
     std::shared_ptr<DisplayState> state_;
     SurfaceShape shape_;

@@ -44,6 +44,22 @@ void ReadBackMemory(const uint8_t *bits) {
         g_direct3D.readBackMemory(bits);
 }
 
+bool CopyPictureOnGpu(const SurfaceMemory &source, int sourceLeft, int sourceTop,
+                      const SurfaceMemory &destination, uint64_t newContents, int left, int top,
+                      int right, int bottom) {
+    return g_direct3D.copyPicture &&
+           g_direct3D.copyPicture(source, sourceLeft, sourceTop, destination, newContents, left,
+                                  top, right, bottom);
+}
+
+bool PresentPictureFromGpu(HWND window, const SurfaceMemory &memory, int left, int top) {
+    return g_direct3D.presentPicture && g_direct3D.presentPicture(window, memory, left, top);
+}
+
+bool GpuHoldsPicture(const SurfaceMemory &memory) {
+    return g_direct3D.holdsPicture && g_direct3D.holdsPicture(memory);
+}
+
 PartRunner RunInPartsHook() {
     return g_direct3D.runInParts;
 }
@@ -52,13 +68,7 @@ bool GetSurfaceMemory(IDirectDrawSurface7 *surface, SurfaceMemory *memory) {
     Surface *ours = Surface::From(surface);
     if (ours == nullptr || memory == nullptr || ours->Lost())
         return false;
-    memory->bits = ours->Bits();
-    memory->pitch = ours->Pitch();
-    memory->width = ours->Shape().width;
-    memory->height = ours->Shape().height;
-    memory->format = ours->Shape().format;
-    memory->caps = ours->Shape().caps;
-    memory->contents = ours->Contents();
+    *memory = ours->Memory();
     return true;
 }
 

@@ -61,6 +61,20 @@ struct Direct3DHooks {
     // The processor is about to read or write the pixel memory at `bits`:
     // what a GPU drew there and kept reaches it first.
     void (*readBackMemory)(const uint8_t *bits) = nullptr;
+    // Copies the picture a GPU holds of the source's memory into the
+    // destination's (unstretched, the rectangle [left, right) x [top, bottom)
+    // from (sourceLeft, sourceTop)), the destination's contents version
+    // becoming `newContents`; false, with nothing done, when no GPU holds
+    // the source's present picture.
+    bool (*copyPicture)(const SurfaceMemory &source, int sourceLeft, int sourceTop,
+                        const SurfaceMemory &destination, uint64_t newContents, int left, int top,
+                        int right, int bottom) = nullptr;
+    // Shows the picture a GPU holds of the memory on the window (window pixel
+    // (0, 0) shows memory pixel (left, top)); false when no GPU holds its
+    // present picture or the window cannot show it.
+    bool (*presentPicture)(HWND window, const SurfaceMemory &memory, int left, int top) = nullptr;
+    // Whether a GPU holds the memory's present picture.
+    bool (*holdsPicture)(const SurfaceMemory &memory) = nullptr;
 };
 void SetDirect3DHooks(const Direct3DHooks &hooks);
 
@@ -84,6 +98,13 @@ void ForgetMemory(const uint8_t *bits);
 // GPU) into it: after FinishQueuedDrawing, before the processor reads or
 // writes part of that memory.
 void ReadBackMemory(const uint8_t *bits);
+// The hooks' copyPicture and presentPicture: false without them.
+bool CopyPictureOnGpu(const SurfaceMemory &source, int sourceLeft, int sourceTop,
+                      const SurfaceMemory &destination, uint64_t newContents, int left, int top,
+                      int right, int bottom);
+bool PresentPictureFromGpu(HWND window, const SurfaceMemory &memory, int left, int top);
+// The hooks' holdsPicture: false without them.
+bool GpuHoldsPicture(const SurfaceMemory &memory);
 // The hooks' runInParts: null without them.
 PartRunner RunInPartsHook();
 

@@ -250,8 +250,9 @@ void Delete(Mirror &mirror) {
     glDeleteTextures(1, &mirror.texture);
 }
 
-// After a read-back, the memory's mirrors in other roles (a texture drawn
-// into as a target) lack what was read: they take the memory again.
+// After a read-back or a copy on the GPU, the memory's mirrors in other roles
+// (a texture drawn into as a target) lack the new picture: they take the
+// memory again.
 void OutOfStepBeside(const Mirror &read) {
     for (auto &mirror : Table().mirrors) {
         if (mirror.get() != &read && MemoryOf(*mirror) == MemoryOf(read))
@@ -322,6 +323,24 @@ GLuint TargetFramebuffer(const TargetUse &use) {
         depthAttachment = transfer.attachment;
     }
     return FramebufferOf(colour, depth, depthAttachment);
+}
+
+GLuint PictureOf(const raster::ColourView &view) {
+    for (const auto &mirror : Table().mirrors) {
+        if (mirror->role == Role::Target && SameShape(mirror->colour, view) &&
+            mirror->texture != 0 && view.contents != 0 && mirror->contents == view.contents &&
+            (mirror->gpuNewer || mirror->inStep))
+            return mirror->texture;
+    }
+    return 0;
+}
+
+void MarkCopiedInto(const raster::ColourView &view, uint64_t contents) {
+    Mirror &mirror = FindColour(Role::Target, view);
+    mirror.colour.contents = contents;
+    mirror.contents = contents;
+    mirror.gpuNewer = true;
+    OutOfStepBeside(mirror);
 }
 
 void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth) {

@@ -34,6 +34,14 @@ GLuint TargetFramebuffer(const TargetUse &use);
 // The GPU drew into these memories: their mirrors are newer.
 void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth);
 
+// The target texture holding the memory's present picture: drawn into since
+// the memory was last read back, or in step with it, the memory's version
+// unchanged since; 0 when there is none (untracked memory has none).
+GLuint PictureOf(const raster::ColourView &view);
+// A copy on the GPU wrote the memory's target mirror; the memory's version
+// becomes `contents`, which the mirror now leads.
+void MarkCopiedInto(const raster::ColourView &view, uint64_t contents);
+
 // Whether the GPU drew into a mirror of the memory at `bits` since it was
 // last read back.
 bool DrawnInto(const uint8_t *bits);

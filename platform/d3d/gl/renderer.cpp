@@ -12,6 +12,7 @@
 #include "platform/d3d/raster/clip.h"
 #include "platform/d3d/raster/pixel_formats.h"
 #include "platform/host/gl_context.h"
+#include "platform/host/host.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -383,6 +384,53 @@ void ReadBackEverything() {
     RendererState &state = State();
     Submit(state);
     state.readBacks += ReadBackDrawn(nullptr);
+}
+
+bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop,
+                 const raster::ColourView &destination, uint64_t newContents, int left, int top,
+                 int right, int bottom) {
+    if (source.format != destination.format || source.bits == destination.bits ||
+        !host::GlContextExists() || !BeginGl())
+        return false;
+    Submit(State());
+    if (PictureOf(source) == 0)
+        return false;
+    TargetUse from;
+    from.colour = &source;
+    const GLuint read = TargetFramebuffer(from);
+    TargetUse to;
+    to.colour = &destination;
+    to.colourOverwritten =
+        left == 0 && top == 0 && right == destination.width && bottom == destination.height;
+    const GLuint draw = read != 0 ? TargetFramebuffer(to) : 0;
+    if (draw == 0)
+        return false;
+    // Both mirrors keep row 0 at the top: the copy needs no flip.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(sourceLeft, sourceTop, sourceLeft + (right - left),
+                      sourceTop + (bottom - top), left, top, right, bottom, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!CheckGl("copying a picture"))
+        return false;
+    MarkCopiedInto(destination, newContents);
+    return true;
+}
+
+bool PresentPicture(HWND window, const raster::ColourView &view, int left, int top) {
+    if (!host::GlContextExists() || !host::WindowShowsGlPictures(window) || !BeginGl())
+        return false;
+    Submit(State());
+    const GLuint texture = PictureOf(view);
+    return texture != 0 &&
+           host::PresentWindowFromTexture(window, texture, view.width, view.height, left, top);
+}
+
+bool HoldsPicture(const raster::ColourView &view) {
+    return PictureOf(view) != 0;
 }
 
 uint64_t ReadBacksSoFar() {

@@ -7,6 +7,8 @@
 
 #include "platform/d3d/raster/rasterizer.h"
 
+#include <windows.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -42,6 +44,21 @@ void FinishDrawing();
 void ReadBackMemory(const uint8_t *bits);
 // Submits what is queued and reads back everything the GPU drew.
 void ReadBackEverything();
+// Copies the source's picture on the GPU into the destination memory's
+// mirror: the source rectangle from (sourceLeft, sourceTop) onto the
+// destination rectangle [left, right) x [top, bottom), unstretched; the
+// destination memory's version becomes `newContents`, and what the copy wrote
+// reaches the memory when it is read back. False, with nothing done, unless
+// the GPU holds the source's present picture and both have the same format.
+bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop,
+                 const raster::ColourView &destination, uint64_t newContents, int left, int top,
+                 int right, int bottom);
+// Shows the memory's picture on the window from the GPU (window pixel (0, 0)
+// shows the memory's pixel (left, top)), when the GPU holds its present
+// picture and the window shows GL pictures; false otherwise.
+bool PresentPicture(HWND window, const raster::ColourView &view, int left, int top);
+// Whether the GPU holds the memory's present picture (what is queued aside).
+bool HoldsPicture(const raster::ColourView &view);
 // How many memories were read back since the program started (for tests).
 uint64_t ReadBacksSoFar();
 // Forgets the mirrors of memory that is freed (the bits of a colour or depth

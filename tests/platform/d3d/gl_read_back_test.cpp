@@ -1,8 +1,15 @@
 // The HAL device's scenes stay on the GPU: what it drew reaches a surface's
 // memory only when the processor touches that memory (a lock, a blit, a
-// Load), and only that memory.
+// Load), and only that memory; a window shows a frame blitted to the primary
+// from the GPU.
 #include "d3d_fixture.h"
 #include "platform/d3d/gl/renderer.h"
+#include "platform/host/gl_context.h"
+#include "platform/host/host.h"
+#include "platform/host/window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
 
 namespace d3d_test {
 namespace {
@@ -38,6 +45,68 @@ TEST_P(GlReadBack, MemoryIsReadBackWhenTheProcessorTouchesIt) {
     ASSERT_EQ(device_->Load(copy, nullptr, target_, nullptr, 0), D3D_OK);
     EXPECT_EQ(PixelAt(copy, 3, 3) & 0xFFFFFF, 0x0000FFu);
     copy->Release();
+}
+
+// The colour the window's GL drawable shows at a client pixel (under the
+// menu strip, at scale 1).
+uint32_t ShownAt(HWND window, int x, int y) {
+    SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
+    const char *failure = nullptr;
+    EXPECT_TRUE(platform::host::MakeGlContextCurrentOn(sdl, &failure)) << failure;
+    int width = 0, height = 0;
+    SDL_GL_GetDrawableSize(sdl, &width, &height);
+    const int strip = platform::host::MenuBarPixels(window).height;
+    uint8_t rgba[4] = {};
+    glReadPixels(x, height - 1 - (strip + y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    return uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
+}
+
+TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
+    // Made once the GL context exists, the window can show GL pictures.
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "GlReadBackTestClass";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "GlReadBackTestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                                  80, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    ShowWindow(window, SW_SHOW);
+    ASSERT_TRUE(platform::host::WindowShowsGlPictures(window));
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS;
+    desc.ddsCaps.dwCaps = DDSCAPS_PRIMARYSURFACE;
+    IDirectDrawSurface7 *primary = nullptr;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &primary, nullptr), DD_OK);
+    IDirectDrawClipper *clipper = nullptr;
+    ASSERT_EQ(directDraw_->CreateClipper(0, &clipper, nullptr), DD_OK);
+    ASSERT_EQ(clipper->SetHWnd(0, window), DD_OK);
+    ASSERT_EQ(primary->SetClipper(clipper), DD_OK);
+
+    // A red frame with a green corner, blitted under the client's corner.
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0), D3D_OK);
+    QuadScene(0xFFFF0000, 32, 32);
+    QuadScene(0xFF00FF00, 8, 8);
+    POINT origin{0, 0};
+    ClientToScreen(window, &origin);
+    RECT under{origin.x, origin.y, origin.x + 32, origin.y + 32};
+    const uint64_t before = platform::d3d::gl::ReadBacksSoFar();
+    ASSERT_EQ(primary->Blt(&under, target_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before) << "shown without a read-back";
+    EXPECT_EQ(ShownAt(window, 2, 2), 0x00FF00u);
+    EXPECT_EQ(ShownAt(window, 20, 20), 0xFF0000u);
+    EXPECT_EQ(ShownAt(window, 50, 40), 0u) << "the primary's own black beyond the frame";
+
+    // The primary's memory gets the frame when the processor reads it.
+    EXPECT_EQ(PixelAt(primary, origin.x + 2, origin.y + 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(primary, origin.x + 20, origin.y + 20) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before + 1);
+    clipper->Release();
+    primary->Release();
+    ReleaseAll();
+    DestroyWindow(window);
 }
 
 } // namespace
