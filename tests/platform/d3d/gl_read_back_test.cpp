@@ -47,6 +47,23 @@ TEST_P(GlReadBack, MemoryIsReadBackWhenTheProcessorTouchesIt) {
     copy->Release();
 }
 
+// A shown window made once the GL context exists, so that it can show GL
+// pictures; null (with a failure) otherwise.
+HWND GlWindow(DWORD style, int width, int height) {
+    EXPECT_TRUE(platform::host::MakeGlContextCurrent());
+    WNDCLASSA windowClass{};
+    windowClass.lpfnWndProc = DefWindowProcA;
+    windowClass.lpszClassName = "GlReadBackTestClass";
+    RegisterClassA(&windowClass);
+    HWND window = CreateWindowExA(0, "GlReadBackTestClass", "test", style, 0, 0, width, height,
+                                  nullptr, nullptr, nullptr, nullptr);
+    if (window == nullptr)
+        return nullptr;
+    ShowWindow(window, SW_SHOW);
+    EXPECT_TRUE(platform::host::WindowShowsGlPictures(window));
+    return window;
+}
+
 // The colour the window's GL drawable shows at a client pixel (under the
 // menu strip, at scale 1).
 uint32_t ShownAt(HWND window, int x, int y) {
@@ -62,17 +79,8 @@ uint32_t ShownAt(HWND window, int x, int y) {
 }
 
 TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
-    // Made once the GL context exists, the window can show GL pictures.
-    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
-    WNDCLASSA windowClass{};
-    windowClass.lpfnWndProc = DefWindowProcA;
-    windowClass.lpszClassName = "GlReadBackTestClass";
-    RegisterClassA(&windowClass);
-    HWND window = CreateWindowExA(0, "GlReadBackTestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0, 100,
-                                  80, nullptr, nullptr, nullptr, nullptr);
+    HWND window = GlWindow(WS_OVERLAPPEDWINDOW, 100, 80);
     ASSERT_NE(window, nullptr);
-    ShowWindow(window, SW_SHOW);
-    ASSERT_TRUE(platform::host::WindowShowsGlPictures(window));
     CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);
@@ -106,6 +114,43 @@ TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
     clipper->Release();
     primary->Release();
     ReleaseAll();
+    DestroyWindow(window);
+}
+
+TEST_P(GlReadBack, AFlipShowsTheFrontBufferFromTheGpu) {
+    // The offscreen driver's drawable keeps the size it is made with: the
+    // window is a pop-up as large as the desktop, which 640x480 fills.
+    HWND window = GlWindow(WS_POPUP, 1024, 768);
+    ASSERT_NE(window, nullptr);
+    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
+    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7 *front = nullptr;
+    ASSERT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    ASSERT_EQ(front->GetAttachedSurface(&caps, &target_), DD_OK);
+    ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
+
+    // A red frame with a green top-left quarter.
+    QuadScene(0xFFFF0000, 640, 480);
+    QuadScene(0xFF00FF00, 320, 240);
+    const uint64_t before = platform::d3d::gl::ReadBacksSoFar();
+    ASSERT_EQ(front->Flip(nullptr, DDFLIP_WAIT), DD_OK);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before) << "shown without a read-back";
+    EXPECT_EQ(ShownAt(window, 100, 100), 0x00FF00u);
+    EXPECT_EQ(ShownAt(window, 800, 600), 0xFF0000u);
+    EXPECT_EQ(PixelAt(front, 100, 100) & 0xFFFFFF, 0x00FF00u) << "a lock reads the front back";
+    EXPECT_EQ(PixelAt(front, 500, 400) & 0xFFFFFF, 0xFF0000u);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before + 1);
+
+    ReleaseAll(); // the device and the back buffer before the chain
+    EXPECT_EQ(front->Release(), 0u);
     DestroyWindow(window);
 }
 
