@@ -63,6 +63,30 @@ void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT
     ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
 }
 
+IDirectDrawSurface7 *Direct3DTest::FullScreenChain(HWND window) {
+    if (directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN) != DD_OK ||
+        directDraw_->SetDisplayMode(640, 480, 32, 0, 0) != DD_OK) {
+        ADD_FAILURE() << "no full screen at 640x480x32";
+        return nullptr;
+    }
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
+    desc.dwBackBufferCount = 1;
+    desc.ddsCaps.dwCaps =
+        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
+    IDirectDrawSurface7 *front = nullptr;
+    EXPECT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
+    DDSCAPS2 caps{};
+    caps.dwCaps = DDSCAPS_BACKBUFFER;
+    if (front && front->GetAttachedSurface(&caps, &target_) != DD_OK) {
+        ADD_FAILURE() << "a chain without a back buffer";
+        front->Release();
+        return nullptr;
+    }
+    return front;
+}
+
 uint32_t Direct3DTest::PixelAt(IDirectDrawSurface7 *surface, int x, int y) {
     DDSURFACEDESC2 desc{};
     desc.dwSize = sizeof(desc);

@@ -34,6 +34,9 @@ protected:
     // The render target (and z-buffer when a format is given) and a device on it.
     void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr);
     void ReleaseAll();
+    // Full screen on the window at 640x480x32: a flipping chain with one back
+    // buffer, which becomes target_; returns its front (null on failure).
+    IDirectDrawSurface7 *FullScreenChain(HWND window);
 
     uint32_t PixelAt(IDirectDrawSurface7 *surface, int x, int y);
     static D3DTLVERTEX Vertex(float x, float y, D3DCOLOR colour = 0xFFFFFFFF, float u = 0,

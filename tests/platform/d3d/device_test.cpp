@@ -375,19 +375,8 @@ TEST_P(Direct3DDrawing, AfterLossTheSceneDrawsOverTheRestoredMemory) {
     HWND window = CreateWindowExA(0, "Direct3DDrawingTestClass", "test", WS_OVERLAPPEDWINDOW, 0, 0,
                                   320, 240, nullptr, nullptr, nullptr, nullptr);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps =
-        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    IDirectDrawSurface7 *front = nullptr;
-    ASSERT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    ASSERT_EQ(front->GetAttachedSurface(&caps, &target_), DD_OK);
+    IDirectDrawSurface7 *front = FullScreenChain(window);
+    ASSERT_NE(front, nullptr);
     zBuffer_ =
         CreateSurface(640, 480, DDSCAPS_ZBUFFER | DDSCAPS_VIDEOMEMORY, DepthFormat(16, 0xFFFF));
     ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);

@@ -122,19 +122,8 @@ TEST_P(GlReadBack, AFlipShowsTheFrontBufferFromTheGpu) {
     // window is a pop-up as large as the desktop, which 640x480 fills.
     HWND window = GlWindow(WS_POPUP, 1024, 768);
     ASSERT_NE(window, nullptr);
-    ASSERT_EQ(directDraw_->SetCooperativeLevel(window, DDSCL_EXCLUSIVE | DDSCL_FULLSCREEN), DD_OK);
-    ASSERT_EQ(directDraw_->SetDisplayMode(640, 480, 32, 0, 0), DD_OK);
-    DDSURFACEDESC2 desc{};
-    desc.dwSize = sizeof(desc);
-    desc.dwFlags = DDSD_CAPS | DDSD_BACKBUFFERCOUNT;
-    desc.dwBackBufferCount = 1;
-    desc.ddsCaps.dwCaps =
-        DDSCAPS_PRIMARYSURFACE | DDSCAPS_FLIP | DDSCAPS_COMPLEX | DDSCAPS_3DDEVICE;
-    IDirectDrawSurface7 *front = nullptr;
-    ASSERT_EQ(directDraw_->CreateSurface(&desc, &front, nullptr), DD_OK);
-    DDSCAPS2 caps{};
-    caps.dwCaps = DDSCAPS_BACKBUFFER;
-    ASSERT_EQ(front->GetAttachedSurface(&caps, &target_), DD_OK);
+    IDirectDrawSurface7 *front = FullScreenChain(window);
+    ASSERT_NE(front, nullptr);
     ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
 
     // A red frame with a green top-left quarter.
