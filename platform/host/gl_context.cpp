@@ -2,9 +2,13 @@
 
 #include "platform/host/gl_presentation.h"
 #include "platform/host/video.h"
+#include "platform/host/x11_connection.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <string>
 
 namespace platform::host {
@@ -48,6 +52,34 @@ bool TryContext(GlContextState &state, bool es) {
     return false;
 }
 
+// Keeps stderr, which carries only the log, away from what GL libraries
+// write while it lives: Mesa reports the drivers it cannot load there (on a
+// remote or broken display), with no setting that silences every line.
+class SilencedStderr {
+public:
+    SilencedStderr() {
+        std::fflush(stderr);
+        saved_ = dup(STDERR_FILENO);
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0)
+            dup2(null, STDERR_FILENO);
+        if (null >= 0)
+            close(null);
+    }
+    ~SilencedStderr() {
+        std::fflush(stderr);
+        if (saved_ >= 0) {
+            dup2(saved_, STDERR_FILENO);
+            close(saved_);
+        }
+    }
+    SilencedStderr(const SilencedStderr &) = delete;
+    SilencedStderr &operator=(const SilencedStderr &) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 } // namespace
 
 bool MakeGlContextCurrent(GlContextInfo *info, const char **failure) {
@@ -56,8 +88,14 @@ bool MakeGlContextCurrent(GlContextInfo *info, const char **failure) {
         state.tried = true;
         if (!EnsureVideo())
             state.failure = VideoStartFailure();
-        else if (!TryContext(state, false))
-            TryContext(state, true);
+        else {
+            // A host without a usable OpenGL leaves the program without it,
+            // quietly: an X server's refusal of the context does not end it.
+            QuietX11Errors quiet;
+            SilencedStderr silenced;
+            if (!TryContext(state, false))
+                TryContext(state, true);
+        }
     }
     bool current = state.context != nullptr && SDL_GL_MakeCurrent(state.window, state.context) == 0;
     if (state.context != nullptr && !current)

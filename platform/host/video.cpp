@@ -40,8 +40,10 @@ bool StartVideo() {
     // offscreen driver is only for a machine without one.
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
         return false;
-    if (VideoOnX11())
+    if (VideoOnX11()) {
         EndOnX11ConnectionLoss();
+        SurviveX11Errors();
+    }
     // Characters come from the keys (TranslateMessage), not from an input
     // method.
     SDL_StopTextInput();

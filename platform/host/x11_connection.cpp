@@ -4,6 +4,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace platform::host {
@@ -29,6 +30,20 @@ int EndProgram(Display *display) {
     _exit(1);
 }
 
+int g_quietScopes = 0;
+bool g_refusalReported = false;
+
+int GoOnAfterRefusal(Display *display, XErrorEvent *error) {
+    if (g_quietScopes > 0 || g_refusalReported)
+        return 0;
+    g_refusalReported = true;
+    char name[128] = "";
+    XGetErrorText(display, error->error_code, name, sizeof name);
+    std::fprintf(stderr, "bobling: the X server refused a request (%s, request %d.%d); going on\n",
+                 name, error->request_code, error->minor_code);
+    return 0;
+}
+
 } // namespace
 
 bool VideoOnX11() {
@@ -41,6 +56,18 @@ Display *OpenOwnX11Connection() {
         return nullptr;
     EndOnX11ConnectionLoss();
     return XOpenDisplay(nullptr);
+}
+
+void SurviveX11Errors() {
+    XSetErrorHandler(&GoOnAfterRefusal);
+}
+
+QuietX11Errors::QuietX11Errors() {
+    ++g_quietScopes;
+}
+
+QuietX11Errors::~QuietX11Errors() {
+    --g_quietScopes;
 }
 
 void EndOnX11ConnectionLoss() {

@@ -22,4 +22,21 @@ Display *OpenOwnX11Connection();
 // not have).
 void EndOnX11ConnectionLoss();
 
+// From now on a request the X server refuses does not end the program, as
+// Xlib's own handler would: the first such error writes one line on stderr
+// and the program goes on (a window system's refusal ends no Windows
+// program). SDL's own handlers still take the errors they expect.
+void SurviveX11Errors();
+
+// While one lives, refused requests write nothing: the code in its scope
+// hears of the failure otherwise (making an OpenGL context on a server that
+// refuses one leaves the program without OpenGL).
+class QuietX11Errors {
+public:
+    QuietX11Errors();
+    ~QuietX11Errors();
+    QuietX11Errors(const QuietX11Errors &) = delete;
+    QuietX11Errors &operator=(const QuietX11Errors &) = delete;
+};
+
 } // namespace platform::host

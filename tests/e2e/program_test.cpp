@@ -152,17 +152,23 @@ TEST(Program, HardwareDevicesOnRequestDrawLikeTheSoftwareDevice) {
 }
 
 // A device drawn by OpenGL on a machine without OpenGL (no EGL vendor for the
-// offscreen driver) cannot be made: the program says so and ends.
+// offscreen driver, or Mesa without its drivers) cannot be made: the program
+// says so and ends, and the GL libraries' complaints stay off its log.
 TEST(Program, AnOpenGlDeviceWithoutOpenGlIsNotCreated) {
-    ProgramRun run = RunProgram("opengl_hal_only.json", "-AUTOKILL_TIME=3",
-                                "__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent");
-    EXPECT_EQ(run.exitCode, 0);
-    EXPECT_NE(run.log.find("Kalvex *ERROR* : CreateDevice() failed (D3D Device to Back buffer).\n"),
-              std::string::npos)
-        << run.log;
-    EXPECT_NE(run.log.find("Unable to create D3D device 3\nExiting program"), std::string::npos)
-        << run.log;
-    EXPECT_TRUE(EndsWith(run.log, "Kalvex : End of program\n")) << run.log;
+    for (const char *environment :
+         {"__EGL_VENDOR_LIBRARY_FILENAMES=/nonexistent", "LIBGL_DRIVERS_PATH=/nonexistent"}) {
+        SCOPED_TRACE(environment);
+        ProgramRun run = RunProgram("opengl_hal_only.json", "-AUTOKILL_TIME=3", environment);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_NE(
+            run.log.find("Kalvex *ERROR* : CreateDevice() failed (D3D Device to Back buffer).\n"),
+            std::string::npos)
+            << run.log;
+        EXPECT_NE(run.log.find("Unable to create D3D device 3\nExiting program"), std::string::npos)
+            << run.log;
+        EXPECT_EQ(run.log.find("libEGL"), std::string::npos) << run.log;
+        EXPECT_TRUE(EndsWith(run.log, "Kalvex : End of program\n")) << run.log;
+    }
 }
 
 // A window asked larger than the 1280 x 1024 desktop is cut to it and shown
