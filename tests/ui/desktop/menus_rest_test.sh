@@ -98,6 +98,8 @@ check "then Escape ends the program (exit code 0)" ended_with 0
 # edges as desktop menus do, and the mouse works it there.
 check "small window started" start_program small -WIDTH=200 -HEIGHT=150
 window_geometry
+# A key sent before the new window has the focus goes nowhere.
+check "the small window has the focus" until_true focus_is "$window"
 xdotool key alt+o
 # the_whole_box_shows: the box's background reaches past the window's right
 # edge and below its bottom (the 20-row strip and 150 client rows).
