@@ -4,6 +4,7 @@
 #include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/clip.h"
 #include "platform/ddraw/surface.h"
+#include "platform/host/gl_context.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -28,10 +29,10 @@ bool Switched(const char *environmentVariable) {
     return value != nullptr && std::strcmp(value, "1") == 0;
 }
 
-// The HAL and T&L HAL devices where HardwareDevicesOffered says so. They
-// come after the software devices, as Windows lists them.
+// The HAL and T&L HAL devices where the host's OpenGL is offered to the
+// program. They come after the software devices, as Windows lists them.
 void AddHardwareDevices(std::vector<DeviceProfile> *devices) {
-    if (!HardwareDevicesOffered(std::getenv("BOBLING_HARDWARE_DEVICES"), gl::ProbeRenderer))
+    if (!host::HostGlOffered())
         return;
     const gl::GlRenderer &host = gl::ProbeRenderer();
     DeviceProfile hal;
@@ -87,13 +88,6 @@ D3DPRIMCAPS TriangleCaps() {
 }
 
 } // namespace
-
-bool HardwareDevicesOffered(const char *setting, const gl::GlRenderer &(*probe)()) {
-    if (setting != nullptr && std::strcmp(setting, "0") == 0)
-        return false;
-    const gl::GlRenderer &host = probe();
-    return host.available && (!host.software || (setting && std::strcmp(setting, "1") == 0));
-}
 
 std::vector<DeviceProfile> DevicesOfDriver(int driverIndex) {
     const MachineProfile &profile = CurrentProfile();

@@ -13,15 +13,9 @@ namespace platform::d3d {
 // The devices of a driver: those its profile gives, or RGB Emulation and,
 // when BOBLING_ENABLE_REFERENCE_DEVICE=1, the reference device, both drawn by
 // the rasterizer; the host's driver 0 adds the HAL and T&L HAL devices, drawn
-// by OpenGL, where HardwareDevicesOffered says so (asking the host's OpenGL
-// only then).
+// by OpenGL, where the host's OpenGL is offered to the program
+// (host::HostGlOffered, asking the host's OpenGL only then).
 std::vector<DeviceProfile> DevicesOfDriver(int driverIndex);
-
-// Whether the hardware devices are offered, by the setting of
-// BOBLING_HARDWARE_DEVICES (null when unset) and what `probe` tells of the
-// host's OpenGL: "0" never (OpenGL is not even asked), "1" on any OpenGL,
-// llvmpipe included; otherwise on a GPU's only.
-bool HardwareDevicesOffered(const char *setting, const gl::GlRenderer &(*probe)());
 
 // The device of the driver with that GUID; false when there is none.
 bool FindDevice(int driverIndex, REFCLSID guid, DeviceProfile *device);

@@ -1,5 +1,6 @@
 #include "platform/ddraw/drivers.h"
 
+#include "platform/host/gl_context.h"
 #include "platform/host/host.h"
 
 #include <algorithm>
@@ -27,6 +28,12 @@ std::string SecondaryDescription(int index, const std::string &monitorName) {
 }
 
 } // namespace
+
+DWORD VideoMemoryBudget(DWORD profileBudget, uint64_t reportedBytes) {
+    if (reportedBytes == 0)
+        return profileBudget;
+    return static_cast<DWORD>(std::min<uint64_t>(reportedBytes, kMaxVideoMemoryBudget));
+}
 
 Desktop CurrentDesktop() {
     host::Desktop host = host::PrimaryDesktop();
@@ -91,6 +98,11 @@ std::vector<Driver> Drivers() {
         driver.modes =
             source.modesGiven ? source.modes : ClassicModes(monitor.width, monitor.height);
         driver.videoMemory = source.videoMemory;
+        // The host's own display driver has what its GPU's driver reports,
+        // where its OpenGL draws for the program.
+        host::GlContextInfo gl;
+        if (index == 0 && profile.drivers.empty() && host::HostGlOffered(&gl))
+            driver.videoMemory = VideoMemoryBudget(source.videoMemory, gl.videoMemoryBytes);
         driver.zBufferMemory = source.zBufferMemory;
         driver.monitorX = monitor.x;
         driver.monitorY = monitor.y;

@@ -7,6 +7,7 @@
 
 #include <ddraw.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,14 @@ struct Driver {
     DWORD zBufferMemory = 0; // 0: z-buffers share the video memory
     int monitorX = 0, monitorY = 0, monitorWidth = 0, monitorHeight = 0;
 };
+
+// The most video memory a driver reports: its figures are DWORDs, and
+// programs of the time took them as signed.
+constexpr DWORD kMaxVideoMemoryBudget = 0x7FF00000; // 2047 MB
+
+// A driver's video-memory budget: what its GPU's driver reports (held to
+// kMaxVideoMemoryBudget), or the profile's where it reports nothing.
+DWORD VideoMemoryBudget(DWORD profileBudget, uint64_t reportedBytes);
 
 // The drivers of the current machine, driver 0 first.
 std::vector<Driver> Drivers();

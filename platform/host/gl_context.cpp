@@ -5,10 +5,14 @@
 #include "platform/host/x11_connection.h"
 
 #include <SDL.h>
+#include <epoxy/egl.h>
+#include <epoxy/gl.h>
+#include <epoxy/glx.h>
 #include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace platform::host {
@@ -27,6 +31,50 @@ GlContextState &State() {
     return state;
 }
 
+uint64_t g_videoMemoryForTesting = 0;
+
+bool SoftwareRenderer(const char *renderer) {
+    if (renderer == nullptr)
+        return false;
+    for (const char *name : {"llvmpipe", "softpipe", "Software Rasterizer", "swrast"}) {
+        if (std::strstr(renderer, name) != nullptr)
+            return true;
+    }
+    return false;
+}
+
+// The memory the current context's driver reports, in bytes; 0 where it
+// reports none.
+uint64_t VideoMemoryBytes() {
+    GLint kilobytes[4] = {};
+    if (epoxy_has_gl_extension("GL_NVX_gpu_memory_info")) {
+        glGetIntegerv(GL_GPU_MEMORY_INFO_DEDICATED_VIDMEM_NVX, kilobytes);
+        return static_cast<uint64_t>(kilobytes[0]) * 1024;
+    }
+    if (epoxy_has_gl_extension("GL_ATI_meminfo")) {
+        glGetIntegerv(GL_TEXTURE_FREE_MEMORY_ATI, kilobytes);
+        return static_cast<uint64_t>(kilobytes[0]) * 1024;
+    }
+    // A context that is not EGL's (the offscreen driver's) is GLX's.
+    if (epoxy_has_egl() && eglGetCurrentContext() != EGL_NO_CONTEXT)
+        return 0;
+    if (glXGetCurrentContext() != nullptr) {
+        Display *display = glXGetCurrentDisplay();
+        unsigned int megabytes = 0;
+        if (epoxy_has_glx_extension(display, DefaultScreen(display), "GLX_MESA_query_renderer") &&
+            glXQueryCurrentRendererIntegerMESA(GLX_RENDERER_VIDEO_MEMORY_MESA, &megabytes))
+            return static_cast<uint64_t>(megabytes) * 1024 * 1024;
+    }
+    return 0;
+}
+
+// What the new context, current now, renders with.
+void DescribeContext(GlContextInfo *info) {
+    info->software = SoftwareRenderer(reinterpret_cast<const char *>(glGetString(GL_RENDERER)));
+    info->videoMemoryBytes = VideoMemoryBytes();
+    glGetError(); // a query the driver does not know leaves nothing behind
+}
+
 // A context of the asked kind on a hidden window of its own; false when the
 // host cannot give one (the window is then gone).
 bool TryContext(GlContextState &state, bool es) {
@@ -43,6 +91,7 @@ bool TryContext(GlContextState &state, bool es) {
         state.info.es = es;
         SDL_GL_GetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, &state.info.major);
         SDL_GL_GetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, &state.info.minor);
+        DescribeContext(&state.info);
         return true;
     }
     state.failure = SDL_GetError();
@@ -105,6 +154,34 @@ bool MakeGlContextCurrent(GlContextInfo *info, const char **failure) {
     if (failure != nullptr)
         *failure = current ? "" : state.failure.c_str();
     return current;
+}
+
+bool HostGlOffered(const char *setting, bool (*probe)(GlContextInfo *info)) {
+    if (setting != nullptr && std::strcmp(setting, "0") == 0)
+        return false;
+    GlContextInfo info;
+    return probe(&info) && (!info.software || std::strcmp(setting ? setting : "", "1") == 0);
+}
+
+bool HostGlOffered(GlContextInfo *info) {
+    // The context is made once; later questions leave the current one alone.
+    const bool offered =
+        HostGlOffered(SDL_getenv("BOBLING_HARDWARE_DEVICES"), [](GlContextInfo *probed) {
+            const GlContextState &state = State();
+            const bool made = state.tried ? state.context != nullptr : MakeGlContextCurrent();
+            *probed = State().info;
+            return made;
+        });
+    if (offered && info != nullptr) {
+        *info = State().info;
+        if (g_videoMemoryForTesting != 0)
+            info->videoMemoryBytes = g_videoMemoryForTesting;
+    }
+    return offered;
+}
+
+void SetGlVideoMemoryForTesting(uint64_t bytes) {
+    g_videoMemoryForTesting = bytes;
 }
 
 bool MakeGlContextCurrentOn(SDL_Window *window, const char **failure) {

@@ -333,15 +333,12 @@ private:
 
 std::map<HWND, std::unique_ptr<HostWindow>> g_windows;
 
-// Windows are made able to show a picture from the GPU when the process has
-// its GL context, or will have it: the hardware devices were asked for. Such
-// a window takes GL's pixel format, and the first one costs loading GL (about
-// a tenth of a second), so a process that never uses GL makes plain windows.
+// Windows are made able to show a picture from the GPU where the host's
+// OpenGL draws for the program; asking makes the context before the window,
+// whose pixel format is then GL's. With the hardware devices hidden no GL is
+// loaded for windows.
 bool WindowsShowGl() {
-    if (GlContextExists())
-        return true;
-    const char *wanted = SDL_getenv("BOBLING_HARDWARE_DEVICES");
-    return wanted && std::strcmp(wanted, "1") == 0 && MakeGlContextCurrent();
+    return HostGlOffered();
 }
 
 HostWindow *Find(HWND window) {

@@ -2,6 +2,7 @@
 #include "platform/dsound/notification_sound.h"
 #include "platform/host/display_scale.h"
 #include "platform/host/events.h"
+#include "platform/host/gl_context.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
 #include "platform/host/window_manager.h"
@@ -24,6 +25,7 @@ void Reset() {
     host::UseOffscreenVideo();
     host::SetDecorationExtentsForTesting({});
     host::SetDisplayScaleForTesting(1);
+    host::SetGlVideoMemoryForTesting(0);
     InstallProfile(MachineProfile{});
     win32::ResetWindows();
     win32::ResetAccelerators();

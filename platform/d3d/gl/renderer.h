@@ -24,8 +24,7 @@ struct GlRenderer {
     std::string vendor;   // GL_VENDOR
     std::string version;  // GL_VERSION
     int maxTextureSize = 0;
-    uint64_t videoMemoryBytes = 0; // 0 where the driver does not say
-    std::string failure;           // why not available
+    std::string failure; // why not available
 };
 const GlRenderer &ProbeRenderer();
 

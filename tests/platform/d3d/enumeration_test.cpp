@@ -167,42 +167,6 @@ TEST_F(Direct3DEnumeration, TheHostsOpenGlAddsTheHardwareDevicesToDriverZero) {
     EXPECT_EQ(NamesOf(Devices(direct3D_)), softwareOnly);
 }
 
-// Hardware devices by the setting and the host's OpenGL: a GPU's is used
-// unless the setting says "0", a processor renderer's only when it says "1",
-// and "0" does not even ask.
-const platform::d3d::gl::GlRenderer &GpuOpenGl() {
-    static platform::d3d::gl::GlRenderer renderer{true, false};
-    return renderer;
-}
-const platform::d3d::gl::GlRenderer &ProcessorOpenGl() {
-    static platform::d3d::gl::GlRenderer renderer{true, true};
-    return renderer;
-}
-const platform::d3d::gl::GlRenderer &NoOpenGl() {
-    static platform::d3d::gl::GlRenderer renderer{false, false};
-    return renderer;
-}
-const platform::d3d::gl::GlRenderer &NeverAsked() {
-    ADD_FAILURE() << "OpenGL was asked although the setting turns the devices off";
-    return NoOpenGl();
-}
-
-TEST(HardwareDevicesOffered, FollowTheSettingAndTheHostsOpenGl) {
-    const struct {
-        const char *setting;
-        const platform::d3d::gl::GlRenderer &(*probe)();
-        bool offered;
-    } cases[] = {
-        {nullptr, GpuOpenGl, true}, {nullptr, ProcessorOpenGl, false}, {nullptr, NoOpenGl, false},
-        {"1", GpuOpenGl, true},     {"1", ProcessorOpenGl, true},      {"1", NoOpenGl, false},
-        {"0", NeverAsked, false},   {"yes", ProcessorOpenGl, false},   {"yes", GpuOpenGl, true},
-    };
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
-        EXPECT_EQ(platform::d3d::HardwareDevicesOffered(c.setting, c.probe), c.offered);
-    }
-}
-
 // OpenGL is asked only about the host's own driver 0: a profile's devices
 // and drawing on the software device leave it alone (no context is made).
 TEST_F(Direct3DEnumeration, AProfileAndTheSoftwareDeviceMakeNoGlContext) {

@@ -7,6 +7,7 @@
 #include "platform/host/gl_context.h"
 #include "platform/host/host.h"
 #include "platform/host/window.h"
+#include "tests/support/scoped_environment.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -47,10 +48,9 @@ TEST_P(GlReadBack, MemoryIsReadBackWhenTheProcessorTouchesIt) {
     copy->Release();
 }
 
-// A shown window made once the GL context exists, so that it can show GL
-// pictures; null (with a failure) otherwise.
+// A shown window made to show GL pictures; null (with a failure) otherwise.
 HWND GlWindow(DWORD style, int width, int height) {
-    EXPECT_TRUE(platform::host::MakeGlContextCurrent());
+    test_support::ScopedEnvironment glWindows("BOBLING_HARDWARE_DEVICES", "1");
     WNDCLASSA windowClass{};
     windowClass.lpfnWndProc = DefWindowProcA;
     windowClass.lpszClassName = "GlReadBackTestClass";

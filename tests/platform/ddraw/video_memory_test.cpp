@@ -2,6 +2,12 @@
 // creation that does not fit fails or moves to system memory.
 #include "ddraw_fixture.h"
 
+#include "platform/ddraw/drivers.h"
+#include "platform/host/gl_context.h"
+#include "tests/support/scoped_environment.h"
+
+#include <vector>
+
 namespace ddraw_test {
 namespace {
 
@@ -117,6 +123,53 @@ TEST_F(VideoMemoryTest, QueriesRefuseBadArguments) {
     caps.dwCaps = DDSCAPS_SYSTEMMEMORY;
     EXPECT_EQ(directDraw_->GetAvailableVidMem(&caps, nullptr, &free), DDERR_INVALIDCAPS);
     EXPECT_EQ(free, 7u);
+}
+
+// What a GPU's driver reports replaces the default budget, held to a figure
+// that stays positive as a signed 32-bit number.
+TEST(VideoMemoryBudget, IsWhatTheDriverReportsHeldBelowTwoGigabytes) {
+    using platform::ddraw::VideoMemoryBudget;
+    const struct {
+        uint64_t reported;
+        DWORD budget;
+    } cases[] = {
+        {0, 64u << 20},
+        {512ull << 20, 512u << 20},
+        {0x7FF00000ull, 0x7FF00000u},
+        {4ull << 30, 0x7FF00000u},
+        {25ull << 30, 0x7FF00000u},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(VideoMemoryBudget(64u << 20, c.reported), c.budget) << c.reported;
+}
+
+// The host's display driver has its GPU's memory where the host's OpenGL
+// draws for the program, and the default elsewhere.
+TEST_F(VideoMemoryTest, TheHostsDriverHasTheMemoryItsOpenGlReports) {
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent());
+    platform::host::SetGlVideoMemoryForTesting(512u << 20);
+    const DWORD defaultBudget = platform::DriverProfile{}.videoMemory;
+    const struct {
+        const char *setting;
+        std::vector<platform::DriverProfile> drivers;
+        DWORD total;
+    } cases[] = {
+        {"1", {}, 512u << 20},
+        {"0", {}, defaultBudget},
+        {"1", {DriverWithMemory(defaultBudget)}, defaultBudget}, // a profile's driver
+    };
+    for (const auto &c : cases) {
+        test_support::ScopedEnvironment setting("BOBLING_HARDWARE_DEVICES", c.setting);
+        UseMachine(c.drivers);
+        CreateDirectDraw();
+        DDSCAPS2 query{};
+        query.dwCaps = DDSCAPS_OFFSCREENPLAIN;
+        DWORD total = 0, free = 0;
+        ASSERT_EQ(directDraw_->GetAvailableVidMem(&query, &total, &free), DD_OK);
+        EXPECT_EQ(total, c.total) << c.setting << ", " << c.drivers.size() << " drivers";
+        directDraw_->Release();
+        directDraw_ = nullptr;
+    }
 }
 
 } // namespace

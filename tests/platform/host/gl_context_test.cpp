@@ -31,4 +31,39 @@ TEST(GlContext, IsMadeOnceAndAnewAfterItsEnd) {
     platform::host::DestroyGlContext();
 }
 
+// The host's OpenGL by the setting: a GPU's is used unless the setting says
+// "0", a processor renderer's only when it says "1", and "0" does not even
+// ask.
+bool GpuOpenGl(platform::host::GlContextInfo *info) {
+    info->software = false;
+    return true;
+}
+bool ProcessorOpenGl(platform::host::GlContextInfo *info) {
+    info->software = true;
+    return true;
+}
+bool NoOpenGl(platform::host::GlContextInfo *) {
+    return false;
+}
+bool NeverAsked(platform::host::GlContextInfo *) {
+    ADD_FAILURE() << "OpenGL was asked although the setting turns it off";
+    return false;
+}
+
+TEST(HostGlOffered, FollowsTheSettingAndTheHostsOpenGl) {
+    const struct {
+        const char *setting;
+        bool (*probe)(platform::host::GlContextInfo *);
+        bool offered;
+    } cases[] = {
+        {nullptr, GpuOpenGl, true}, {nullptr, ProcessorOpenGl, false}, {nullptr, NoOpenGl, false},
+        {"1", GpuOpenGl, true},     {"1", ProcessorOpenGl, true},      {"1", NoOpenGl, false},
+        {"0", NeverAsked, false},   {"yes", ProcessorOpenGl, false},   {"yes", GpuOpenGl, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(unset)");
+        EXPECT_EQ(platform::host::HostGlOffered(c.setting, c.probe), c.offered);
+    }
+}
+
 } // namespace

@@ -7,6 +7,7 @@
 #include "platform/host/gl_presentation.h"
 #include "platform/host/host.h"
 #include "platform/window_test_support.h"
+#include "tests/support/scoped_environment.h"
 
 #include <SDL.h>
 #include <epoxy/gl.h>
@@ -212,10 +213,10 @@ std::vector<uint32_t> SurfacePixels(SDL_Surface *surface) {
     return pixels;
 }
 
-// A window with a menu bar, made while the context exists, so that it can
-// show GL pictures.
+// A window with a menu bar, made to show GL pictures.
 class GlPresentedWindow : public ::testing::TestWithParam<WindowCase> {
 protected:
+    test_support::ScopedEnvironment glWindows_{"BOBLING_HARDWARE_DEVICES", "1"};
     void SetUp() override {
         platform::test::Reset();
         platform::host::SetDisplayScaleForTesting(GetParam().displayScale);
@@ -289,35 +290,13 @@ INSTANTIATE_TEST_SUITE_P(Presentations, GlPresentedWindow,
                              return info.param.name;
                          });
 
-// Sets BOBLING_HARDWARE_DEVICES (null: unset) for the life of the object.
-class HardwareDevicesSetting {
-public:
-    explicit HardwareDevicesSetting(const char *value) {
-        const char *before = std::getenv(kName);
-        hadBefore_ = before != nullptr;
-        before_ = before ? before : "";
-        Set(value);
-    }
-    ~HardwareDevicesSetting() { Set(hadBefore_ ? before_.c_str() : nullptr); }
-
-private:
-    static constexpr const char *kName = "BOBLING_HARDWARE_DEVICES";
-    static void Set(const char *value) {
-        if (value)
-            setenv(kName, value, 1);
-        else
-            unsetenv(kName);
-    }
-    bool hadBefore_ = false;
-    std::string before_;
-};
-
 // A fresh machine without a GL context, and a window made on it.
 HWND WindowWithoutContext(test_support::RecordingWindow *recorder, bool makeContextFirst) {
     platform::test::Reset();
     platform::host::DestroyGlContext();
-    if (makeContextFirst)
+    if (makeContextFirst) {
         EXPECT_TRUE(platform::host::MakeGlContextCurrent());
+    }
     return test_support::CreateRecordingWindow(recorder, 0x80CE0000, 100, 80);
 }
 
@@ -327,23 +306,30 @@ void EndWindow(HWND window) {
     platform::test::Reset();
 }
 
-// Windows take GL's pixel format (and its cost) only where GL is in use or
-// the hardware devices are asked for.
-TEST(GlWindows, AreMadeWhereTheContextExistsOrHardwareDevicesAreAskedFor) {
+// Windows take GL's pixel format (and its cost) where the host's OpenGL
+// draws for the program, asked before the window is made; "0" loads no GL.
+TEST(GlWindows, AreMadeWhereTheHostsOpenGlDrawsForTheProgram) {
+    platform::host::GlContextInfo host;
+    ASSERT_TRUE(platform::host::MakeGlContextCurrent(&host));
+    const bool gpu = !host.software;
     struct Case {
         bool contextFirst;
         const char *hardwareDevices;
         bool showsGl;
+        bool contextMade;
     };
-    for (const Case &test : {Case{false, nullptr, false}, Case{false, "0", false},
-                             Case{true, nullptr, true}, Case{false, "1", true}}) {
-        HardwareDevicesSetting setting(test.hardwareDevices);
+    for (const Case &test : {Case{false, nullptr, gpu, true}, Case{true, nullptr, gpu, true},
+                             Case{false, "1", true, true}, Case{false, "0", false, false},
+                             Case{true, "0", false, true}}) {
+        test_support::ScopedEnvironment setting("BOBLING_HARDWARE_DEVICES", test.hardwareDevices);
         test_support::RecordingWindow recorder;
         HWND window = WindowWithoutContext(&recorder, test.contextFirst);
         ASSERT_NE(window, nullptr);
-        EXPECT_EQ(platform::host::WindowShowsGlPictures(window), test.showsGl)
-            << "context first " << test.contextFirst << ", BOBLING_HARDWARE_DEVICES "
-            << (test.hardwareDevices ? test.hardwareDevices : "unset");
+        SCOPED_TRACE(std::string("context first ") + (test.contextFirst ? "yes" : "no") +
+                     ", BOBLING_HARDWARE_DEVICES " +
+                     (test.hardwareDevices ? test.hardwareDevices : "unset"));
+        EXPECT_EQ(platform::host::WindowShowsGlPictures(window), test.showsGl);
+        EXPECT_EQ(platform::host::GlContextExists(), test.contextMade);
         EndWindow(window);
     }
 }
@@ -351,7 +337,7 @@ TEST(GlWindows, AreMadeWhereTheContextExistsOrHardwareDevicesAreAskedFor) {
 // A window made without GL, or no picture: the caller is told to show its
 // client pixels, and nothing is counted.
 TEST(GlPresentation, IsRefusedWithoutAGlWindowOrAPicture) {
-    HardwareDevicesSetting setting(nullptr);
+    test_support::ScopedEnvironment setting("BOBLING_HARDWARE_DEVICES", "0");
     test_support::RecordingWindow recorder;
     HWND window = WindowWithoutContext(&recorder, false);
     ASSERT_NE(window, nullptr);
