@@ -1,5 +1,10 @@
 #include "platform/host/gl_presentation.h"
 
+#include "platform/host/gl_context.h"
+#include "platform/host/host.h"
+#include "platform/host/window.h"
+
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -263,6 +268,38 @@ bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int out
         *failure = objects.failure.c_str();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// The window's SDL window with the context current on it, or null.
+SDL_Window *CurrentOnGlWindow(HWND window) {
+    if (!WindowShowsGlPictures(window))
+        return nullptr;
+    SDL_Window *sdl = SDL_GetWindowFromID(SdlIdOfWindow(window));
+    const char *failure = nullptr;
+    return sdl && MakeGlContextCurrentOn(sdl, &failure) ? sdl : nullptr;
+}
+
+} // namespace
+
+bool GlWindowOutputSize(HWND window, int *width, int *height) {
+    SDL_Window *sdl = CurrentOnGlWindow(window);
+    if (sdl == nullptr)
+        return false;
+    SDL_GL_GetDrawableSize(sdl, width, height);
+    return true;
+}
+
+bool ReadGlWindowPixel(HWND window, int x, int y, uint32_t *colour) {
+    int width = 0, height = 0;
+    if (!GlWindowOutputSize(window, &width, &height) || x < 0 || y < 0 || x >= width || y >= height)
+        return false;
+    uint8_t rgba[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    *colour = uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
     return true;
 }
 

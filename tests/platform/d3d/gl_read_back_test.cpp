@@ -6,10 +6,7 @@
 #include "platform/d3d/gl/renderer.h"
 #include "platform/host/gl_context.h"
 #include "platform/host/host.h"
-#include "platform/host/window.h"
-
-#include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/testing/test_api.h"
 
 namespace d3d_test {
 namespace {
@@ -64,18 +61,13 @@ HWND GlWindow(DWORD style, int width, int height) {
     return window;
 }
 
-// The colour the window's GL drawable shows at a client pixel (under the
-// menu strip, at scale 1).
+// The colour the window shows at a client pixel (under the menu strip, at
+// scale 1).
 uint32_t ShownAt(HWND window, int x, int y) {
-    SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
-    const char *failure = nullptr;
-    EXPECT_TRUE(platform::host::MakeGlContextCurrentOn(sdl, &failure)) << failure;
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(sdl, &width, &height);
-    const int strip = platform::host::MenuBarPixels(window).height;
-    uint8_t rgba[4] = {};
-    glReadPixels(x, height - 1 - (strip + y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
+    uint32_t colour = 0xFFFFFFFF;
+    EXPECT_TRUE(platform::test::GlWindowPixel(
+        window, x, platform::test::MenuStripHeight(window) + y, &colour));
+    return colour;
 }
 
 TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
