@@ -1,6 +1,7 @@
 #include "platform/host/gl_presentation.h"
 
 #include "platform/host/gl_context.h"
+#include "platform/host/gl_program.h"
 #include "platform/host/host.h"
 #include "platform/host/window.h"
 
@@ -79,49 +80,20 @@ GlObjects &Objects() {
     return objects;
 }
 
-GLuint CompileShader(GLenum kind, const char *body, std::string *failure) {
-    const char *version = epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                                : "#version 300 es\nprecision highp float;\n"
-                                                  "precision highp int;\n";
-    const char *sources[] = {version, body};
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        *failure = std::string("the presentation shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 bool MakeObjects(GlObjects &objects) {
     if (objects.program != 0)
         return true;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, &objects.failure);
-    GLuint fragment =
-        vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &objects.failure) : 0;
-    if (!fragment) {
-        glDeleteShader(vertex);
+    const std::string version = epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                                      : "#version 300 es\nprecision highp float;\n"
+                                                        "precision highp int;\n";
+    const GlProgramBuild build = BuildGlProgram(version + kVertexShader, version + kFragmentShader);
+    if (build.program == 0) {
+        objects.failure = build.failed == GlProgramBuild::Step::Link
+                              ? "the presentation shader does not link"
+                              : "the presentation shader does not compile: " + build.log;
         return false;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        objects.failure = "the presentation shader does not link";
-        glDeleteProgram(program);
-        return false;
-    }
+    const GLuint program = build.program;
     objects.program = program;
     Uniforms &uniforms = objects.uniforms;
     uniforms.axisX = glGetUniformLocation(program, "axisX");
