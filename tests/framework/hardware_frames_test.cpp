@@ -142,9 +142,15 @@ TEST_F(HardwareFramesTest, AFullScreenFlipShowsTheFrameFromTheGpu) {
     // bar): points inside it.
     EXPECT_EQ(Shown(width / 4, height / 2), FrameColour(5));
     EXPECT_EQ(Shown(width * 9 / 16, height / 2), kClearColour);
+    // The flips' pictures are swapped with the refresh, without vertical sync
+    // at once.
+    EXPECT_EQ(platform::host::SwapIntervalAskedFor(ShellState.window), 1);
+    ShellState.vsync = 0;
+    ASSERT_TRUE(D3DFERender());
+    EXPECT_EQ(platform::host::SwapIntervalAskedFor(ShellState.window), 0);
 
     // A 16-bit capture keeps the top 5 bits of red and blue, 6 of green.
-    EXPECT_EQ(CapturedPixelOfNextFrame(640, 480, 100, 100), FrameColour(6) & 0xF8FCF8);
+    EXPECT_EQ(CapturedPixelOfNextFrame(640, 480, 100, 100), FrameColour(7) & 0xF8FCF8);
     EXPECT_EQ(CapturedPixelOfNextFrame(640, 480, 500, 400), kClearColour & 0xF8FCF8);
     D3DFEReleaseAll();
 }
