@@ -132,7 +132,7 @@ bool ShownByWaitingSwap(Surface *front) {
            GpuHoldsPicture(front->Memory());
 }
 
-void ShowPrimary(Surface *front, const RECT *region) {
+void ShowPrimary(Surface *front, const RECT *region, Pacing pacing) {
     if (front == nullptr || front->Lost())
         return;
     DisplayState &state = front->State();
@@ -144,6 +144,7 @@ void ShowPrimary(Surface *front, const RECT *region) {
         return;
     // A picture a GPU holds is shown from there, the whole client at once.
     const POINT corner = ClientCorner(window, *front);
+    host::SetSwapWaitsForRefresh(window, pacing == Pacing::NextRefresh);
     if (PresentPictureFromGpu(window, front->Memory(), corner.x, corner.y))
         return;
     ReadBackMemory(front->Bits());
@@ -171,10 +172,12 @@ namespace {
 // drawn: shown when something next waits for the drawing, at the latest
 // before the next scene's drawing starts or the chain turns again.
 Surface *g_flippedFront = nullptr;
+Pacing g_flippedPacing = Pacing::NextRefresh;
 } // namespace
 
-void ShowWhenDrawn(Surface *front) {
+void ShowWhenDrawn(Surface *front, Pacing pacing) {
     g_flippedFront = front;
+    g_flippedPacing = pacing;
 }
 
 bool FlippedPictureOwed() {
@@ -185,7 +188,7 @@ void ShowFlippedPicture() {
     Surface *front = g_flippedFront;
     g_flippedFront = nullptr;
     if (front)
-        ShowPrimary(front, nullptr);
+        ShowPrimary(front, nullptr, g_flippedPacing);
 }
 
 void WaitForRefresh() {

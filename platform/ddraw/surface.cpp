@@ -405,10 +405,11 @@ HRESULT Surface::Flip(LPDIRECTDRAWSURFACE7 target, DWORD flags) {
     }
     if (!noVsync && !ShownByWaitingSwap(this))
         WaitForRefresh();
+    const Pacing pacing = noVsync ? Pacing::Immediate : Pacing::NextRefresh;
     if (QueuedDrawingUnderway())
-        ShowWhenDrawn(this);
+        ShowWhenDrawn(this, pacing);
     else
-        ShowPrimary(this, nullptr);
+        ShowPrimary(this, nullptr, pacing);
     return DD_OK;
 }
 

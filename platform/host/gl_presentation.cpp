@@ -1,5 +1,11 @@
 #include "platform/host/gl_presentation.h"
 
+#include "platform/host/gl_context.h"
+#include "platform/host/gl_program.h"
+#include "platform/host/host.h"
+#include "platform/host/window.h"
+
+#include <SDL.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -74,49 +80,20 @@ GlObjects &Objects() {
     return objects;
 }
 
-GLuint CompileShader(GLenum kind, const char *body, std::string *failure) {
-    const char *version = epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                                : "#version 300 es\nprecision highp float;\n"
-                                                  "precision highp int;\n";
-    const char *sources[] = {version, body};
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 2, sources, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled != GL_TRUE) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        *failure = std::string("the presentation shader does not compile: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
-
 bool MakeObjects(GlObjects &objects) {
     if (objects.program != 0)
         return true;
-    GLuint vertex = CompileShader(GL_VERTEX_SHADER, kVertexShader, &objects.failure);
-    GLuint fragment =
-        vertex ? CompileShader(GL_FRAGMENT_SHADER, kFragmentShader, &objects.failure) : 0;
-    if (!fragment) {
-        glDeleteShader(vertex);
+    const std::string version = epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                                      : "#version 300 es\nprecision highp float;\n"
+                                                        "precision highp int;\n";
+    const GlProgramBuild build = BuildGlProgram(version + kVertexShader, version + kFragmentShader);
+    if (build.program == 0) {
+        objects.failure = build.failed == GlProgramBuild::Step::Link
+                              ? "the presentation shader does not link"
+                              : "the presentation shader does not compile: " + build.log;
         return false;
     }
-    GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked != GL_TRUE) {
-        objects.failure = "the presentation shader does not link";
-        glDeleteProgram(program);
-        return false;
-    }
+    const GLuint program = build.program;
     objects.program = program;
     Uniforms &uniforms = objects.uniforms;
     uniforms.axisX = glGetUniformLocation(program, "axisX");
@@ -263,6 +240,38 @@ bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int out
         *failure = objects.failure.c_str();
         return false;
     }
+    return true;
+}
+
+namespace {
+
+// The window's SDL window with the context current on it, or null.
+SDL_Window *CurrentOnGlWindow(HWND window) {
+    if (!WindowShowsGlPictures(window))
+        return nullptr;
+    SDL_Window *sdl = SDL_GetWindowFromID(SdlIdOfWindow(window));
+    const char *failure = nullptr;
+    return sdl && MakeGlContextCurrentOn(sdl, &failure) ? sdl : nullptr;
+}
+
+} // namespace
+
+bool GlWindowOutputSize(HWND window, int *width, int *height) {
+    SDL_Window *sdl = CurrentOnGlWindow(window);
+    if (sdl == nullptr)
+        return false;
+    SDL_GL_GetDrawableSize(sdl, width, height);
+    return true;
+}
+
+bool ReadGlWindowPixel(HWND window, int x, int y, uint32_t *colour) {
+    int width = 0, height = 0;
+    if (!GlWindowOutputSize(window, &width, &height) || x < 0 || y < 0 || x >= width || y >= height)
+        return false;
+    uint8_t rgba[4] = {};
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadPixels(x, height - 1 - y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+    *colour = uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
     return true;
 }
 

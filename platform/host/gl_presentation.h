@@ -7,6 +7,10 @@
 
 #include "platform/host/composition.h"
 
+#include <windows.h>
+
+#include <cstdint>
+
 namespace platform::host {
 
 // The client's picture on the GPU: a texture of width x height, RGB holding
@@ -30,6 +34,12 @@ struct GlPicture {
 // error.
 bool ComposeWithGl(const WindowLayers &layers, const GlPicture &picture, int outputWidth,
                    int outputHeight, const char **failure);
+
+// What a window's GL drawable last received (tests look at it): its size, and
+// the colour (0xRRGGBB) of its pixel (x, y) counted from the top-left. False
+// when the window shows no GL pictures or the context cannot be current on it.
+bool GlWindowOutputSize(HWND window, int *width, int *height);
+bool ReadGlWindowPixel(HWND window, int x, int y, uint32_t *colour);
 
 // The context is going away: its objects go with it and are made anew in the
 // next one.

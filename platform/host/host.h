@@ -77,9 +77,17 @@ bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int heig
 // True when the window was made able to show GL pictures (the context then
 // existed, or the hardware devices were asked for).
 bool WindowShowsGlPictures(HWND window);
-// True when the window's GL pictures are swapped in step with the display's
-// refresh (a swap interval of 1 took effect): a flip shown that way must not
-// wait in WaitForVerticalBlank as well.
+// Whether the window's next GL pictures wait for the display's refresh when
+// they are swapped (swap interval 1: a flip's picture) or are swapped at once
+// (0: a blit's, or a flip's with DDFLIP_NOVSYNC). At once until said.
+// Without a display or with vblank_mode=0 no swap waits.
+void SetSwapWaitsForRefresh(HWND window, bool wait);
+// The swap interval the window's pictures ask for (tests look at it; the
+// display may still keep it at 0).
+int SwapIntervalAskedFor(HWND window);
+// True when the window's GL pictures asked to wait are swapped in step with
+// the display's refresh (a swap interval of 1 took effect when last asked):
+// a flip shown that way must not wait in WaitForVerticalBlank as well.
 bool SwapWaitsForVerticalBlank(HWND window);
 // How many pictures have been shown so far (any window).
 uint64_t PresentationCount();

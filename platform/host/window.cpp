@@ -237,19 +237,23 @@ public:
         return shown;
     }
     bool SwapWaits() const { return swapWaits_; }
+    void SetSwapWait(bool wait) { swapWaitAsked_ = wait; }
+    int SwapIntervalAsked() const { return swapWaitAsked_ ? 1 : 0; }
     bool ShowsGl() const { return SDL_GetWindowFlags(Sdl()) & SDL_WINDOW_OPENGL; }
 
 private:
-    // Swaps wait for the refresh where a flip does (swap interval 1), else
-    // not at all. Whether they do is what the driver reports back: Xvfb's
-    // GL, for one, has no swap control.
+    // Swaps wait for the refresh (swap interval 1) where the picture asks to
+    // and flips wait at all, else not. Whether a swap asked to wait does is
+    // what the driver reports back: Xvfb's GL, for one, has no swap control.
     void FollowRefresh() {
-        const int wanted = FlipsWaitForRefresh() ? 1 : 0;
+        const int wanted = swapWaitAsked_ && FlipsWaitForRefresh() ? 1 : 0;
         if (wanted == swapInterval_)
             return;
         swapInterval_ = wanted;
-        swapWaits_ =
-            SDL_GL_SetSwapInterval(wanted) == 0 && wanted == 1 && SDL_GL_GetSwapInterval() == 1;
+        const bool taken =
+            SDL_GL_SetSwapInterval(wanted) == 0 && SDL_GL_GetSwapInterval() == wanted;
+        if (wanted == 1)
+            swapWaits_ = taken;
     }
 
     void OutputSize(int *width, int *height) {
@@ -326,8 +330,9 @@ private:
     // As the program asked: SDL keeps the flag only where the backend can
     // change it.
     bool resizable_ = false;
-    int swapInterval_ = -1; // asked for last; -1 before the first GL picture
-    bool swapWaits_ = false;
+    int swapInterval_ = -1; // set last; -1 before the first GL picture
+    bool swapWaitAsked_ = false;
+    bool swapWaits_ = false; // a swap asked to wait did, when it was last asked
     bool glFailureLogged_ = false;
 };
 
@@ -584,6 +589,16 @@ bool WindowShowsGlPictures(HWND window) {
 bool SwapWaitsForVerticalBlank(HWND window) {
     HostWindow *host = Find(window);
     return host && host->SwapWaits();
+}
+
+void SetSwapWaitsForRefresh(HWND window, bool wait) {
+    if (HostWindow *host = Find(window))
+        host->SetSwapWait(wait);
+}
+
+int SwapIntervalAskedFor(HWND window) {
+    HostWindow *host = Find(window);
+    return host ? host->SwapIntervalAsked() : 0;
 }
 
 uint64_t PresentationCount() {

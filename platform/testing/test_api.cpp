@@ -3,6 +3,7 @@
 #include "platform/host/display_scale.h"
 #include "platform/host/events.h"
 #include "platform/host/gl_context.h"
+#include "platform/host/gl_presentation.h"
 #include "platform/host/video.h"
 #include "platform/host/window.h"
 #include "platform/host/window_manager.h"
@@ -123,6 +124,15 @@ int CursorDisplayCount() {
 }
 bool CursorClipRect(RECT *rect) {
     return win32::CursorClipRect(rect);
+}
+bool GlWindowOutputSize(HWND window, int *width, int *height) {
+    return host::GlWindowOutputSize(window, width, height);
+}
+bool GlWindowPixel(HWND window, int x, int y, uint32_t *colour) {
+    return host::ReadGlWindowPixel(window, x, y, colour);
+}
+int MenuStripHeight(HWND window) {
+    return host::MenuBarPixels(window).height;
 }
 
 } // namespace platform::test

@@ -61,5 +61,12 @@ void WindowSizeLimits(HWND window, SIZE *smallest, SIZE *largest);
 int CursorDisplayCount();
 // The rectangle the mouse is confined to; false when it is free.
 bool CursorClipRect(RECT *rect);
+// What a window that shows GL pictures shows on screen: its output's size
+// and the colour (0xRRGGBB) of output pixel (x, y), counted from the
+// top-left. False when the window shows no GL pictures.
+bool GlWindowOutputSize(HWND window, int *width, int *height);
+bool GlWindowPixel(HWND window, int x, int y, uint32_t *colour);
+// The height of the window's menu strip above the client (at scale 1).
+int MenuStripHeight(HWND window);
 
 } // namespace platform::test

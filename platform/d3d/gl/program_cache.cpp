@@ -1,6 +1,7 @@
 #include "platform/d3d/gl/program_cache.h"
 
 #include "platform/d3d/gl/gl_log.h"
+#include "platform/host/gl_program.h"
 
 #include <map>
 #include <utility>
@@ -17,37 +18,16 @@ ProgramCache &Cache() {
     return cache;
 }
 
-// GL's log of a shader or program, without its trailing line feeds.
-template <typename GetLength, typename GetLog>
-std::string InfoLog(GLuint object, GetLength getLength, GetLog getLog) {
-    GLint length = 0;
-    getLength(object, GL_INFO_LOG_LENGTH, &length);
-    std::string log(static_cast<size_t>(length > 0 ? length : 0), '\0');
-    if (length > 0)
-        getLog(object, length, nullptr, log.data());
-    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
-        log.pop_back();
-    return log;
-}
-
-void LogFailure(const char *what, const std::string &log) {
-    LogGl("the fixed-function %s: %s", what, log.empty() ? "GL gave no reason" : log.c_str());
-}
-
-GLuint CompileShader(GLenum type, const std::string &source) {
-    const GLuint shader = glCreateShader(type);
-    const char *text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint compiled = GL_FALSE;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
-    if (compiled == GL_TRUE)
-        return shader;
-    LogFailure(type == GL_VERTEX_SHADER ? "vertex shader did not compile"
-                                        : "fragment shader did not compile",
-               InfoLog(shader, glGetShaderiv, glGetShaderInfoLog));
-    glDeleteShader(shader);
-    return 0;
+// What a failed step is called in the log.
+const char *FailedStep(host::GlProgramBuild::Step step) {
+    switch (step) {
+    case host::GlProgramBuild::Step::VertexShader:
+        return "vertex shader did not compile";
+    case host::GlProgramBuild::Step::FragmentShader:
+        return "fragment shader did not compile";
+    default:
+        return "shaders did not link";
+    }
 }
 
 FixedFunctionProgram Locate(GLuint program) {
@@ -101,28 +81,11 @@ void ForgoFramebufferFetchForTesting(bool forgo) {
 }
 
 GLuint BuildProgram(const std::string &vertexSource, const std::string &fragmentSource) {
-    const GLuint vertex = CompileShader(GL_VERTEX_SHADER, vertexSource);
-    if (vertex == 0)
-        return 0;
-    const GLuint fragment = CompileShader(GL_FRAGMENT_SHADER, fragmentSource);
-    if (fragment == 0) {
-        glDeleteShader(vertex);
-        return 0;
-    }
-    const GLuint program = glCreateProgram();
-    glAttachShader(program, vertex);
-    glAttachShader(program, fragment);
-    glLinkProgram(program);
-    // The program keeps what it needs of its shaders.
-    glDeleteShader(vertex);
-    glDeleteShader(fragment);
-    GLint linked = GL_FALSE;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (linked == GL_TRUE)
-        return program;
-    LogFailure("shaders did not link", InfoLog(program, glGetProgramiv, glGetProgramInfoLog));
-    glDeleteProgram(program);
-    return 0;
+    const host::GlProgramBuild build = host::BuildGlProgram(vertexSource, fragmentSource);
+    if (build.program == 0)
+        LogGl("the fixed-function %s: %s", FailedStep(build.failed),
+              build.log.empty() ? "GL gave no reason" : build.log.c_str());
+    return build.program;
 }
 
 FixedFunctionProgram *ProgramFor(const ShaderKey &key, GlslDialect dialect) {

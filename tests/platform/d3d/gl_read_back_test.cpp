@@ -6,11 +6,8 @@
 #include "platform/d3d/gl/renderer.h"
 #include "platform/host/gl_context.h"
 #include "platform/host/host.h"
-#include "platform/host/window.h"
+#include "platform/testing/test_api.h"
 #include "tests/support/scoped_environment.h"
-
-#include <SDL.h>
-#include <epoxy/gl.h>
 
 namespace d3d_test {
 namespace {
@@ -64,18 +61,13 @@ HWND GlWindow(DWORD style, int width, int height) {
     return window;
 }
 
-// The colour the window's GL drawable shows at a client pixel (under the
-// menu strip, at scale 1).
+// The colour the window shows at a client pixel (under the menu strip, at
+// scale 1).
 uint32_t ShownAt(HWND window, int x, int y) {
-    SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
-    const char *failure = nullptr;
-    EXPECT_TRUE(platform::host::MakeGlContextCurrentOn(sdl, &failure)) << failure;
-    int width = 0, height = 0;
-    SDL_GL_GetDrawableSize(sdl, &width, &height);
-    const int strip = platform::host::MenuBarPixels(window).height;
-    uint8_t rgba[4] = {};
-    glReadPixels(x, height - 1 - (strip + y), 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
-    return uint32_t{rgba[0]} << 16 | uint32_t{rgba[1]} << 8 | rgba[2];
+    uint32_t colour = 0xFFFFFFFF;
+    EXPECT_TRUE(platform::test::GlWindowPixel(
+        window, x, platform::test::MenuStripHeight(window) + y, &colour));
+    return colour;
 }
 
 TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
@@ -101,8 +93,11 @@ TEST_P(GlReadBack, AWindowShowsAFrameBlittedToThePrimaryFromTheGpu) {
     ClientToScreen(window, &origin);
     RECT under{origin.x, origin.y, origin.x + 32, origin.y + 32};
     const uint64_t before = platform::d3d::gl::ReadBacksSoFar();
+    platform::host::SetSwapWaitsForRefresh(window, true); // as a flip left it
     ASSERT_EQ(primary->Blt(&under, target_, nullptr, DDBLT_WAIT, nullptr), DD_OK);
     EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before) << "shown without a read-back";
+    EXPECT_EQ(platform::host::SwapIntervalAskedFor(window), 0)
+        << "a blit is swapped at once: a program that wants the refresh waits for it";
     EXPECT_EQ(ShownAt(window, 2, 2), 0x00FF00u);
     EXPECT_EQ(ShownAt(window, 20, 20), 0xFF0000u);
     EXPECT_EQ(ShownAt(window, 50, 40), 0u) << "the primary's own black beyond the frame";
@@ -140,6 +135,41 @@ TEST_P(GlReadBack, AFlipShowsTheFrontBufferFromTheGpu) {
 
     ReleaseAll(); // the device and the back buffer before the chain
     EXPECT_EQ(front->Release(), 0u);
+    DestroyWindow(window);
+}
+
+// A flip's picture is swapped with the display's next refresh; with
+// DDFLIP_NOVSYNC, on a driver that can flip without it, at once.
+TEST_P(GlReadBack, AFlipsSwapWaitsForTheRefreshUnlessToldNotTo) {
+    HWND window = GlWindow(WS_POPUP, 1024, 768);
+    ASSERT_NE(window, nullptr);
+    for (bool flipsWithoutVsync : {true, false}) {
+        SCOPED_TRACE(flipsWithoutVsync ? "a driver that flips without vsync" : "one that cannot");
+        platform::DriverProfile driver = test_support::DriverWithOpenGlHal();
+        driver.flipNoVsync = flipsWithoutVsync;
+        UseMachine({driver});
+        IDirectDrawSurface7 *front = FullScreenChain(window);
+        ASSERT_NE(front, nullptr);
+        ASSERT_EQ(direct3D_->CreateDevice(deviceGuid_, target_, &device_), D3D_OK);
+        const struct {
+            DWORD flags;
+            int interval;
+        } flips[] = {{DDFLIP_WAIT, 1},
+                     {DDFLIP_WAIT | DDFLIP_NOVSYNC, flipsWithoutVsync ? 0 : 1},
+                     {DDFLIP_WAIT, 1}};
+        for (const auto &flip : flips) {
+            QuadScene(0xFFFF0000, 640, 480);
+            const uint64_t readBacks = platform::d3d::gl::ReadBacksSoFar();
+            const uint64_t shown = platform::host::PresentationCount();
+            ASSERT_EQ(front->Flip(nullptr, flip.flags), DD_OK);
+            EXPECT_EQ(platform::host::PresentationCount(), shown + 1);
+            EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), readBacks) << "shown from the GPU";
+            EXPECT_EQ(platform::host::SwapIntervalAskedFor(window), flip.interval)
+                << "flags " << flip.flags;
+        }
+        ReleaseAll();
+        EXPECT_EQ(front->Release(), 0u);
+    }
     DestroyWindow(window);
 }
 

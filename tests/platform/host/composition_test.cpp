@@ -4,7 +4,7 @@
 #include "platform/host/composition.h"
 #include "platform/host/host.h"
 #include "platform/host/window.h"
-#include "platform/window_test_support.h"
+#include "tests/platform/host/test_pictures.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -15,40 +15,11 @@
 
 namespace {
 
+using host_test::Picture;
 using platform::host::ClientPixels;
 using platform::host::Compositor;
 using platform::host::MenuOverlay;
 using platform::host::WindowLayers;
-
-// A small picture whose rows are written as strings, one letter per pixel;
-// '.' is black.
-struct Picture {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-
-    Picture(int w, int h, uint32_t fill = 0xDEADBEEF)
-        : pixels(static_cast<size_t>(w) * h, fill), width(w), height(h) {}
-    explicit Picture(const std::vector<std::string> &rows)
-        : Picture(static_cast<int>(rows[0].size()), static_cast<int>(rows.size())) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x)
-                pixels[static_cast<size_t>(y) * width + x] = Colour(rows[y][x]);
-    }
-    static uint32_t Colour(char letter) { return letter == '.' ? 0u : 0x010101u * letter; }
-    ClientPixels View() { return ClientPixels{pixels.data(), width, height, width}; }
-    std::vector<std::string> Rows() const {
-        std::vector<std::string> rows(static_cast<size_t>(height), std::string(width, '?'));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                uint32_t pixel = pixels[static_cast<size_t>(y) * width + x];
-                for (char letter : std::string(".abcdefmnoxyz"))
-                    if (Colour(letter) == pixel)
-                        rows[y][x] = letter;
-            }
-        return rows;
-    }
-};
 
 MenuOverlay Overlay(int x, int y, const std::vector<std::string> &rows) {
     Picture picture(rows);
@@ -209,29 +180,19 @@ TEST(Composition, SurfacesOfOtherFormatsGetThePictureConverted) {
         SDL_Surface *surface = SDL_CreateRGBSurfaceWithFormat(0, 3, 2, 32, format);
         ASSERT_NE(surface, nullptr);
         ASSERT_TRUE(Compositor().ComposeInto(layers, surface));
-        auto shown = [&](int x, int y) {
-            const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
-            Uint32 pixel = 0;
-            std::memcpy(&pixel, row + x * surface->format->BytesPerPixel,
-                        surface->format->BytesPerPixel);
-            Uint8 r, g, b;
-            SDL_GetRGB(pixel, surface->format, &r, &g, &b);
-            return static_cast<uint32_t>(r << 16 | g << 8 | b);
-        };
         const char *name = SDL_GetPixelFormatName(format);
-        EXPECT_EQ(shown(0, 0), 0xFF0000u) << name;
-        EXPECT_EQ(shown(1, 0), 0x00FF00u) << name;
-        EXPECT_EQ(shown(2, 0), 0u) << name;
-        EXPECT_EQ(shown(0, 1), 0u) << name;
+        EXPECT_EQ(host_test::SurfacePixel(surface, 0, 0), 0xFF0000u) << name;
+        EXPECT_EQ(host_test::SurfacePixel(surface, 1, 0), 0x00FF00u) << name;
+        EXPECT_EQ(host_test::SurfacePixel(surface, 2, 0), 0u) << name;
+        EXPECT_EQ(host_test::SurfacePixel(surface, 0, 1), 0u) << name;
         SDL_FreeSurface(surface);
     }
 }
 
 // The window's own surface shows the composed picture after a presentation.
 TEST(Composition, PresentationReachesTheWindowSurface) {
-    platform::test::Reset();
     test_support::RecordingWindow recorder;
-    HWND window = test_support::CreateRecordingWindow(&recorder, 0x80CE0000, 100, 80);
+    HWND window = host_test::FreshWindow(&recorder);
     ASSERT_NE(window, nullptr);
     ShowWindow(window, SW_SHOW);
     ClientPixels client = platform::host::WindowClientPixels(window);
@@ -245,17 +206,9 @@ TEST(Composition, PresentationReachesTheWindowSurface) {
     ASSERT_NE(surface, nullptr);
     ASSERT_EQ(surface->w, client.width);
     ASSERT_EQ(surface->h, client.height);
-    auto shown = [&](int x, int y) {
-        const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
-        Uint8 r, g, b;
-        SDL_GetRGB(reinterpret_cast<const uint32_t *>(row)[x], surface->format, &r, &g, &b);
-        return static_cast<uint32_t>(r << 16 | g << 8 | b);
-    };
-    EXPECT_EQ(shown(5, 3), 0x123456u);
-    EXPECT_EQ(shown(client.width - 1, client.height - 1), 0x654321u);
-    DestroyWindow(window);
-    test_support::CurrentRecorder() = nullptr;
-    platform::test::Reset();
+    EXPECT_EQ(host_test::SurfacePixel(surface, 5, 3), 0x123456u);
+    EXPECT_EQ(host_test::SurfacePixel(surface, client.width - 1, client.height - 1), 0x654321u);
+    host_test::EndWindow(window);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/host/gl_context.h"
 #include "platform/host/gl_presentation.h"
 #include "platform/host/host.h"
-#include "platform/window_test_support.h"
+#include "tests/platform/host/test_pictures.h"
 #include "tests/support/scoped_environment.h"
 
 #include <SDL.h>
@@ -22,23 +22,10 @@
 
 namespace {
 
+using host_test::Picture;
 using platform::host::ClientPixels;
 using platform::host::MenuOverlay;
 using platform::host::WindowLayers;
-
-// A picture of distinct colours, so that a pixel taken from the wrong place
-// shows.
-struct Picture {
-    std::vector<uint32_t> pixels;
-    int width = 0;
-    int height = 0;
-
-    Picture(int w, int h, uint32_t seed) : pixels(static_cast<size_t>(w) * h), width(w), height(h) {
-        for (size_t i = 0; i < pixels.size(); ++i)
-            pixels[i] = (seed + static_cast<uint32_t>(i) * 0x00030507u) & 0x00FFFFFFu;
-    }
-    ClientPixels View() { return ClientPixels{pixels.data(), width, height, width}; }
-};
 
 // The picture as the GL renderer keeps a target: red in R, row 0 on top.
 GLuint TextureOf(const Picture &picture) {
@@ -119,8 +106,9 @@ protected:
 
 TEST_P(GlComposition, EqualsTheProcessorsPixelForPixel) {
     const CompositionCase &test = GetParam();
-    Picture picture(test.pictureWidth ? test.pictureWidth : test.clientWidth,
-                    test.pictureHeight ? test.pictureHeight : test.clientHeight, 0x102030);
+    Picture picture =
+        Picture::Distinct(test.pictureWidth ? test.pictureWidth : test.clientWidth,
+                          test.pictureHeight ? test.pictureHeight : test.clientHeight, 0x102030);
     // What the client pixels hold: the picture's part under them, black
     // beyond it.
     Picture client(test.clientWidth, test.clientHeight, 0);
@@ -132,10 +120,10 @@ TEST_P(GlComposition, EqualsTheProcessorsPixelForPixel) {
                     ? picture.pixels[static_cast<size_t>(py) * picture.width + px]
                     : 0;
         }
-    Picture strip(test.clientWidth, test.stripHeight, 0x804020);
+    Picture strip = Picture::Distinct(test.clientWidth, test.stripHeight, 0x804020);
     std::vector<MenuOverlay> overlays;
     for (const OverlayPlace &place : test.overlays) {
-        Picture pixels(place.width, place.height, 0x40A0F0 + place.x);
+        Picture pixels = Picture::Distinct(place.width, place.height, 0x40A0F0 + place.x);
         overlays.push_back(MenuOverlay{pixels.pixels, place.x, place.y, place.width, place.height});
     }
     WindowLayers layers;
@@ -200,19 +188,6 @@ void PrintTo(const WindowCase &test, std::ostream *out) {
     *out << test.name;
 }
 
-// The surface's pixels as X8R8G8B8, top row first.
-std::vector<uint32_t> SurfacePixels(SDL_Surface *surface) {
-    std::vector<uint32_t> pixels;
-    for (int y = 0; y < surface->h; ++y)
-        for (int x = 0; x < surface->w; ++x) {
-            const auto *row = static_cast<const uint8_t *>(surface->pixels) + y * surface->pitch;
-            Uint8 r, g, b;
-            SDL_GetRGB(reinterpret_cast<const uint32_t *>(row)[x], surface->format, &r, &g, &b);
-            pixels.push_back(uint32_t{r} << 16 | uint32_t{g} << 8 | b);
-        }
-    return pixels;
-}
-
 // A window with a menu bar, made to show GL pictures.
 class GlPresentedWindow : public ::testing::TestWithParam<WindowCase> {
 protected:
@@ -233,12 +208,7 @@ protected:
         SetMenu(window, menu);
         ShowWindow(window, SW_SHOW);
     }
-    void TearDown() override {
-        if (window)
-            DestroyWindow(window);
-        test_support::CurrentRecorder() = nullptr;
-        platform::test::Reset();
-    }
+    void TearDown() override { host_test::EndWindow(window); }
 
     test_support::RecordingWindow recorder;
     HWND window = nullptr;
@@ -250,11 +220,11 @@ TEST_P(GlPresentedWindow, ShowsWhatTheProcessorShows) {
     if (GetParam().emulated)
         platform::host::SetEmulatedMode(window, 160, 90);
     ClientPixels client = platform::host::WindowClientPixels(window);
-    Picture picture(client.width, client.height, 0x123456);
+    Picture picture = Picture::Distinct(client.width, client.height, 0x123456);
     for (int y = 0; y < client.height; ++y)
         std::copy_n(&picture.pixels[static_cast<size_t>(y) * picture.width], client.width,
                     client.pixels + static_cast<size_t>(y) * client.pitch);
-    Picture box(12, 9, 0x0A0B0C);
+    Picture box = Picture::Distinct(12, 9, 0x0A0B0C);
     platform::host::SetMenuOverlays(window, {MenuOverlay{box.pixels, 3, 5, 12, 9}});
     SDL_Window *sdl = SDL_GetWindowFromID(platform::host::SdlIdOfWindow(window));
     ASSERT_TRUE(platform::host::WindowShowsGlPictures(window));
@@ -278,7 +248,7 @@ TEST_P(GlPresentedWindow, ShowsWhatTheProcessorShows) {
     SDL_GL_GetDrawableSize(sdl, &width, &height);
     ASSERT_EQ(width, surface->w);
     ASSERT_EQ(height, surface->h);
-    EXPECT_TRUE(ReadBackBuffer(width, height) == SurfacePixels(surface));
+    EXPECT_TRUE(ReadBackBuffer(width, height) == host_test::SurfacePixels(surface));
     glDeleteTextures(1, &texture);
 }
 
@@ -297,13 +267,7 @@ HWND WindowWithoutContext(test_support::RecordingWindow *recorder, bool makeCont
     if (makeContextFirst) {
         EXPECT_TRUE(platform::host::MakeGlContextCurrent());
     }
-    return test_support::CreateRecordingWindow(recorder, 0x80CE0000, 100, 80);
-}
-
-void EndWindow(HWND window) {
-    DestroyWindow(window);
-    test_support::CurrentRecorder() = nullptr;
-    platform::test::Reset();
+    return host_test::FreshWindow(recorder);
 }
 
 // Windows take GL's pixel format (and its cost) where the host's OpenGL
@@ -330,7 +294,7 @@ TEST(GlWindows, AreMadeWhereTheHostsOpenGlDrawsForTheProgram) {
                      (test.hardwareDevices ? test.hardwareDevices : "unset"));
         EXPECT_EQ(platform::host::WindowShowsGlPictures(window), test.showsGl);
         EXPECT_EQ(platform::host::GlContextExists(), test.contextMade);
-        EndWindow(window);
+        host_test::EndWindow(window);
     }
 }
 
@@ -347,7 +311,7 @@ TEST(GlPresentation, IsRefusedWithoutAGlWindowOrAPicture) {
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(window, 0, 100, 80));
     EXPECT_FALSE(platform::host::PresentWindowFromTexture(nullptr, 1, 100, 80));
     EXPECT_EQ(platform::host::PresentationCount(), before);
-    EndWindow(window);
+    host_test::EndWindow(window);
 }
 
 } // namespace
