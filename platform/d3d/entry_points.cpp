@@ -48,6 +48,7 @@ void JoinRooms() {
     direct3D.runInParts = platform::d3d::raster::RunInParts;
     direct3D.forgetMemory = platform::d3d::gl::ForgetMemory;
     direct3D.readBackMemory = platform::d3d::gl::ReadBackMemory;
+    direct3D.writeIntoPicture = platform::d3d::gl::WriteIntoPicture;
     // Pictures the GPU holds are copied and shown from there.
     direct3D.copyPicture = [](const platform::ddraw::SurfaceMemory &source, int sourceLeft,
                               int sourceTop, const platform::ddraw::SurfaceMemory &destination,

@@ -5,6 +5,7 @@
 #include "platform/d3d/raster/pixel_formats.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -76,23 +77,45 @@ GLuint NewTexture(GLsizei width, GLsizei height, GLenum internalFormat, GLenum f
     return texture;
 }
 
-void Upload(Mirror &mirror, const void *rows, GLenum format, GLenum type) {
-    glBindTexture(GL_TEXTURE_2D, mirror.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool depth = mirror.role == Role::Depth;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, depth ? mirror.depth.width : mirror.colour.width,
-                    depth ? mirror.depth.height : mirror.colour.height, format, type, rows);
-    CheckGl("uploading memory to its mirror");
-}
-
 ColourTransfer ColourTransferOf(const Mirror &mirror) {
     return mirror.role == Role::Texture ? TextureTransfer() : TargetTransfer(mirror.colour.format);
+}
+
+// Uploads the rectangle [left, right) x [top, bottom) of the memory into
+// the mirror's texture, which exists.
+void UploadRectangle(Mirror &mirror, int left, int top, int right, int bottom) {
+    MirrorTable &table = Table();
+    glBindTexture(GL_TEXTURE_2D, mirror.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum format = 0, type = 0;
+    if (mirror.role == Role::Depth) {
+        raster::DepthView part = mirror.depth;
+        part.bits += static_cast<ptrdiff_t>(top) * part.pitch + left * part.bytesPerPixel;
+        part.width = right - left;
+        part.height = bottom - top;
+        const DepthTransfer transfer = DepthTransferOf(mirror.depth);
+        PackDepthForUpload(part, transfer, &table.scratch);
+        format = transfer.format;
+        type = transfer.type;
+    } else {
+        raster::ColourView part = mirror.colour;
+        part.bits +=
+            static_cast<ptrdiff_t>(top) * part.pitch + left * raster::BytesPerPixel(part.format);
+        part.width = right - left;
+        part.height = bottom - top;
+        const ColourTransfer transfer = ColourTransferOf(mirror);
+        PackForUpload(part, transfer, &table.scratch);
+        format = transfer.format;
+        type = transfer.type;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, format, type,
+                    table.scratch.data());
+    CheckGl("uploading memory to its mirror");
 }
 
 // Brings the mirror in step with its memory (unless the caller overwrites
 // all of it), creating its texture first if need be. False when GL failed.
 bool Update(Mirror &mirror, bool overwritten) {
-    MirrorTable &table = Table();
     const bool depth = mirror.role == Role::Depth;
     const DepthTransfer depthTransfer = depth ? DepthTransferOf(mirror.depth) : DepthTransfer{};
     const ColourTransfer colourTransfer = depth ? ColourTransfer{} : ColourTransferOf(mirror);
@@ -107,13 +130,8 @@ bool Update(Mirror &mirror, bool overwritten) {
             return false;
     }
     if (!overwritten && MemoryNewer(mirror)) {
-        if (depth) {
-            PackDepthForUpload(mirror.depth, depthTransfer, &table.scratch);
-            Upload(mirror, table.scratch.data(), depthTransfer.format, depthTransfer.type);
-        } else {
-            PackForUpload(mirror.colour, colourTransfer, &table.scratch);
-            Upload(mirror, table.scratch.data(), colourTransfer.format, colourTransfer.type);
-        }
+        UploadRectangle(mirror, 0, 0, depth ? mirror.depth.width : mirror.colour.width,
+                        depth ? mirror.depth.height : mirror.colour.height);
         mirror.gpuNewer = false;
     }
     mirror.inStep = true;
@@ -372,6 +390,24 @@ int ReadBackDrawn(const uint8_t *bits) {
         ++count;
     }
     return count;
+}
+
+void TakeWrittenRectangle(const uint8_t *bits, uint64_t contents, int left, int top, int right,
+                          int bottom) {
+    for (auto &mirror : Table().mirrors) {
+        if (!mirror->gpuNewer || MemoryOf(*mirror) != bits || mirror->texture == 0)
+            continue;
+        const bool depth = mirror->role == Role::Depth;
+        const int width = depth ? mirror->depth.width : mirror->colour.width;
+        const int height = depth ? mirror->depth.height : mirror->colour.height;
+        const int l = std::max(left, 0), t = std::max(top, 0);
+        const int r = std::min(right, width), b = std::min(bottom, height);
+        if (l < r && t < b)
+            UploadRectangle(*mirror, l, t, r, b);
+        (depth ? mirror->depth.contents : mirror->colour.contents) = contents;
+        mirror->contents = contents;
+        OutOfStepBeside(*mirror);
+    }
 }
 
 void UntrackedOutOfStep() {

@@ -49,6 +49,12 @@ bool DrawnInto(const uint8_t *bits);
 // GPU drew into back into their memory; returns how many. Untracked memory is
 // uploaded again at its next use.
 int ReadBackDrawn(const uint8_t *bits);
+// The processor wrote the rectangle [left, right) x [top, bottom) of the
+// memory at `bits` without reading back what the GPU drew there: the mirrors
+// drawn into take the rectangle from the memory and stay newer than the rest
+// of it, at the memory's new version `contents`.
+void TakeWrittenRectangle(const uint8_t *bits, uint64_t contents, int left, int top, int right,
+                          int bottom);
 // Untracked memory the GPU holds nothing newer of may be written by anyone
 // from now on: it is uploaded again at its next use.
 void UntrackedOutOfStep();

@@ -368,14 +368,26 @@ void FinishDrawing() {
     UntrackedOutOfStep();
 }
 
+bool HoldsNewerThanMemory(const uint8_t *bits) {
+    return bits != nullptr && host::GlContextExists() &&
+           (State().pending.active || DrawnInto(bits));
+}
+
 void ReadBackMemory(const uint8_t *bits) {
-    RendererState &state = State();
     // Most memory the processor touches the GPU never drew: no GL call then.
-    if (bits == nullptr || !host::GlContextExists() ||
-        (!state.pending.active && !DrawnInto(bits)) || !BeginGl())
+    if (!HoldsNewerThanMemory(bits) || !BeginGl())
         return;
+    RendererState &state = State();
     Submit(state);
     state.readBacks += ReadBackDrawn(bits);
+}
+
+void WriteIntoPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
+                      int bottom) {
+    if (!HoldsNewerThanMemory(bits) || !BeginGl())
+        return;
+    Submit(State());
+    TakeWrittenRectangle(bits, newContents, left, top, right, bottom);
 }
 
 void ReadBackEverything() {

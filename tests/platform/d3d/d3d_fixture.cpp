@@ -51,12 +51,12 @@ IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWOR
     return surface;
 }
 
-void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat) {
-    target_ = CreateSurface(
-        32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, target);
+void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat,
+                                DWORD memory) {
+    target_ = CreateSurface(32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | memory, target);
     ASSERT_NE(target_, nullptr);
     if (zFormat) {
-        zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, *zFormat);
+        zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | memory, *zFormat);
         ASSERT_NE(zBuffer_, nullptr);
         ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
     }

@@ -31,8 +31,10 @@ protected:
                     std::vector<platform::FailureRule> failures = {});
     IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps,
                                        const DDPIXELFORMAT &format);
-    // The render target (and z-buffer when a format is given) and a device on it.
-    void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr);
+    // The render target (and z-buffer when a format is given) in that memory
+    // and a device on it.
+    void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr,
+                      DWORD memory = DDSCAPS_SYSTEMMEMORY);
     void ReleaseAll();
     // Full screen on the window at 640x480x32: a flipping chain with one back
     // buffer, which becomes target_; returns its front (null on failure).
