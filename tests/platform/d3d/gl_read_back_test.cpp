@@ -122,6 +122,44 @@ TEST_P(GlReadBack, AWriteOnlyLockOfMemoryInStepIsUploadedWhole) {
     EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0x0000FFu) << "the scene drew over the writes";
 }
 
+// A software device drawing into memory whose newer picture the GPU holds
+// (the HAL device is alive and drew last) draws over that picture: in the
+// target, in the z-buffer it tests against and in the texture it samples.
+TEST_P(GlReadBack, ASoftwareDeviceDrawsOverWhatALiveHalDeviceDrew) {
+    const DDPIXELFORMAT format = KnownFormat(PixelFormat::X8R8G8B8);
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    CreateDevice(format, &z);
+    IDirect3DDevice7 *software = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &software), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    QuadScene(0xFFFF0000, 32, 32); // red at depth 0.5
+
+    // A green corner at the same depth passes the HAL's depth (LESSEQUAL).
+    const auto quad = [](IDirect3DDevice7 *device, D3DCOLOR colour, float size) {
+        D3DTLVERTEX v[4] = {Vertex(0, 0, colour, 0, 0), Vertex(size, 0, colour, 1, 0),
+                            Vertex(0, size, colour, 0, 1), Vertex(size, size, colour, 1, 1)};
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+    };
+    quad(software, 0xFF00FF00, 8);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+
+    // A software device on another target samples the HAL's next picture.
+    QuadScene(0xFF0000FF, 32, 32);
+    IDirectDrawSurface7 *other = CreateSurface(
+        32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirect3DDevice7 *sampler = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, other, &sampler), D3D_OK);
+    ASSERT_EQ(sampler->SetTexture(0, target_), D3D_OK);
+    quad(sampler, 0xFFFFFFFF, 32);
+    EXPECT_EQ(PixelAt(other, 20, 20) & 0xFFFFFF, 0x0000FFu);
+    sampler->Release();
+    other->Release();
+    software->Release();
+}
+
 // A shown window made once the GL context exists, so that it can show GL
 // pictures; null (with a failure) otherwise.
 HWND GlWindow(DWORD style, int width, int height) {
