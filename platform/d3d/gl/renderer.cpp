@@ -56,7 +56,8 @@ struct PendingDraw {
     // the texture pointers, whose views must be the same memory at the same
     // version (a difference in padding only costs a separate draw). Blending
     // into a 16-bit target reads a copy of the target taken before the GL
-    // draw, so such draws stay apart: each blends over the one before.
+    // draw, so such draws stay apart: each blends over the one before; so
+    // does a draw that samples its own target: it sees the draws before it.
     bool Continues(const raster::RasterState &drawState,
                    const raster::RasterTarget &drawTarget) const {
         const bool blendsOverCopy =
@@ -70,7 +71,8 @@ struct PendingDraw {
         for (int i = 0; i < raster::kRasterStages; ++i) {
             const raster::ColourView *texture = drawState.stages[i].texture;
             if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
-                (texture && !SameContents(*texture, textures[i])))
+                (texture && !SameContents(*texture, textures[i])) ||
+                (texture && texture->bits == drawTarget.colour.bits))
                 return false;
             mine.stages[i].texture = theirs.stages[i].texture = nullptr;
         }
@@ -84,7 +86,6 @@ struct RendererState {
     GLuint vertexBuffer = 0;
     PendingDraw pending;
     std::vector<raster::TriangleVertices> reserved;
-    uint64_t readBacks = 0;
 };
 
 RendererState &State() {
@@ -377,9 +378,8 @@ void ReadBackMemory(const uint8_t *bits) {
     // Most memory the processor touches the GPU never drew: no GL call then.
     if (!HoldsNewerThanMemory(bits) || !BeginGl())
         return;
-    RendererState &state = State();
-    Submit(state);
-    state.readBacks += ReadBackDrawn(bits);
+    Submit(State());
+    ReadBackDrawn(bits);
 }
 
 void WriteIntoPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
@@ -393,9 +393,8 @@ void WriteIntoPicture(const uint8_t *bits, uint64_t newContents, int left, int t
 void ReadBackEverything() {
     if (!host::GlContextExists() || !BeginGl())
         return;
-    RendererState &state = State();
-    Submit(state);
-    state.readBacks += ReadBackDrawn(nullptr);
+    Submit(State());
+    ReadBackDrawn(nullptr);
 }
 
 bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop,
@@ -443,10 +442,6 @@ bool PresentPicture(HWND window, const raster::ColourView &view, int left, int t
 
 bool HoldsPicture(const raster::ColourView &view) {
     return PictureOf(view) != 0;
-}
-
-uint64_t ReadBacksSoFar() {
-    return State().readBacks;
 }
 
 void ForgetMemory(const uint8_t *bits) {

@@ -126,6 +126,13 @@ void Direct3DDrawingTest::QuadScene(D3DCOLOR colour, float width, float height) 
     ASSERT_EQ(device_->EndScene(), D3D_OK);
 }
 
+void Direct3DDrawingTest::TexelPerPixelQuad(D3DCOLOR colour) {
+    // Texel centres lie half a texel in: the quad starts half a pixel out.
+    D3DTLVERTEX v[4] = {Vertex(-0.5f, -0.5f, colour, 0, 0), Vertex(31.5f, -0.5f, colour, 1, 0),
+                        Vertex(-0.5f, 31.5f, colour, 0, 1), Vertex(31.5f, 31.5f, colour, 1, 1)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+}
+
 void Direct3DDrawingTest::BlendByAdding() {
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_ALPHABLENDENABLE, TRUE), D3D_OK);
     ASSERT_EQ(device_->SetRenderState(D3DRENDERSTATE_SRCBLEND, D3DBLEND_ONE), D3D_OK);

@@ -60,6 +60,9 @@ protected:
     void SetUp() override;
     // A scene of one quad of that colour from (0, 0) to (width, height).
     void QuadScene(D3DCOLOR colour, float width, float height);
+    // Draws, inside a scene, a quad over the 32x32 target that modulates
+    // stage 0's texture by the colour, each pixel sampling the texel under it.
+    void TexelPerPixelQuad(D3DCOLOR colour);
     // Blending that adds the drawn colour to the target's (ONE, ONE).
     void BlendByAdding();
 };

@@ -160,6 +160,22 @@ TEST_P(GlReadBack, ASoftwareDeviceDrawsOverWhatALiveHalDeviceDrew) {
     software->Release();
 }
 
+// A 32-bit target sampled by the scene that draws into it is copied into its
+// texture on the GPU, not through its memory.
+TEST_P(GlReadBack, ASceneSamplingItsTargetReadsNothingBack) {
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    const uint64_t before = platform::d3d::gl::ReadBacksSoFar();
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, target_), D3D_OK);
+    TexelPerPixelQuad(0xFF808080);
+    TexelPerPixelQuad(0xFF808080);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before);
+    EXPECT_EQ(PixelAt(target_, 5, 5) & 0xFFFFFF, 0x404040u);
+}
+
 // A shown window made once the GL context exists, so that it can show GL
 // pictures; null (with a failure) otherwise.
 HWND GlWindow(DWORD style, int width, int height) {
