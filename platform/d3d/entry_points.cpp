@@ -18,6 +18,7 @@
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/notifications.h"
 #include "platform/ddraw/surface_access.h"
+#include "platform/host/gl_context.h"
 #include "platform/machine/machine_profile.h"
 #include "platform/win32/host_messages.h"
 
@@ -66,6 +67,9 @@ void JoinRooms() {
         return platform::d3d::gl::HoldsPicture(platform::d3d::ColourViewOf(memory));
     };
     platform::ddraw::SetDirect3DHooks(direct3D);
+    // The GL renderer's objects end with the host's context, what they drew
+    // read back first.
+    platform::host::SetBeforeGlContextEnds(platform::d3d::gl::ReleaseAll);
 }
 
 } // namespace

@@ -26,6 +26,9 @@ bool MakeGlContextCurrentOn(SDL_Window *window, const char **failure);
 void LeaveGlWindow(SDL_Window *window);
 // True once a context has been made (and not destroyed).
 bool GlContextExists();
+// What the rooms above keep of the context (GL objects) is released by this
+// function, run with the context current just before the context ends.
+void SetBeforeGlContextEnds(void (*release)());
 // Destroys the context and its window (before video stops).
 void DestroyGlContext();
 

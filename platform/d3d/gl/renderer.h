@@ -75,7 +75,8 @@ uint64_t ReadBacksSoFar();
 // Forgets the mirrors of memory that is freed (the bits of a colour or depth
 // view), so that new memory at the same place never meets them.
 void ForgetMemory(const uint8_t *bits);
-// Deletes every GL object (before the context ends).
+// Reads back what the GPU drew and deletes every GL object: the context is
+// about to end (the host runs it then).
 void ReleaseAll();
 
 } // namespace platform::d3d::gl

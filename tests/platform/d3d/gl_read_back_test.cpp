@@ -176,6 +176,19 @@ TEST_P(GlReadBack, ASceneSamplingItsTargetReadsNothingBack) {
     EXPECT_EQ(PixelAt(target_, 5, 5) & 0xFFFFFF, 0x404040u);
 }
 
+// When the host's context ends, what the GPU drew reaches its memory and the
+// renderer forgets its objects: a scene after that draws with a new context.
+TEST_P(GlReadBack, ScenesGoOnAfterTheContextEnds) {
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    QuadScene(0xFFFF0000, 32, 32);
+    platform::host::DestroyGlContext();
+    EXPECT_FALSE(platform::host::GlContextExists());
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+    QuadScene(0xFF00FF00, 8, 8);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+}
+
 // A shown window made once the GL context exists, so that it can show GL
 // pictures; null (with a failure) otherwise.
 HWND GlWindow(DWORD style, int width, int height) {
