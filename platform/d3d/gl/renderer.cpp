@@ -363,9 +363,11 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
 }
 
 void FinishDrawing() {
-    if (!host::GlContextExists() || !BeginGl())
-        return;
-    Submit(State());
+    // DirectDraw finishes before every lock and blit, mostly with nothing
+    // queued for the GPU: the context is made current only when there is.
+    RendererState &state = State();
+    if (state.pending.active && BeginGl())
+        Submit(state);
     UntrackedOutOfStep();
 }
 
