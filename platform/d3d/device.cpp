@@ -182,8 +182,8 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
     request.z = z;
     request.stencil = (flags & D3DCLEAR_STENCIL) != 0;
     request.stencilValue = stencil;
-    ReadBackGpuPictures({request.colour ? target.colour.bits : nullptr,
-                         request.depth || request.stencil ? target.depth.bits : nullptr});
+    TakeOtherRenderersWork({request.colour ? target.colour.bits : nullptr,
+                            request.depth || request.stencil ? target.depth.bits : nullptr});
     const DWORD rectCount = count > 0 ? count : 1;
     for (DWORD i = 0; i < rectCount; ++i) {
         const D3DRECT &r = count > 0 ? rects[i] : whole;
@@ -392,8 +392,8 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     }
     if (state.zEnable && zBuffer_ == nullptr)
         state.zEnable = false;
-    ReadBackGpuPictures({target.colour.bits, state.zEnable ? target.depth.bits : nullptr,
-                         textures[0].bits, textures[1].bits});
+    TakeOtherRenderersWork({target.colour.bits, state.zEnable ? target.depth.bits : nullptr,
+                            textures[0].bits, textures[1].bits});
 
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
@@ -426,9 +426,13 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     return D3D_OK;
 }
 
-void Device::ReadBackGpuPictures(std::initializer_list<const uint8_t *> memories) const {
-    if (!backend_.writesOnProcessor ||
-        std::none_of(memories.begin(), memories.end(), gl::HoldsNewerThanMemory))
+void Device::TakeOtherRenderersWork(std::initializer_list<const uint8_t *> memories) const {
+    // The GPU takes the memories as they are, after the rasterizer's draws.
+    if (!backend_.writesOnProcessor) {
+        raster::FinishDrawing();
+        return;
+    }
+    if (std::none_of(memories.begin(), memories.end(), gl::HoldsNewerThanMemory))
         return;
     // The rasterizer is done with the memories before they are overwritten.
     ddraw::FinishQueuedDrawing();

@@ -4,6 +4,7 @@
 // from the GPU.
 #include "d3d_fixture.h"
 #include "platform/d3d/gl/renderer.h"
+#include "platform/d3d/raster/workers.h"
 #include "platform/host/gl_context.h"
 #include "platform/host/host.h"
 #include "platform/host/window.h"
@@ -158,6 +159,31 @@ TEST_P(GlReadBack, ASoftwareDeviceDrawsOverWhatALiveHalDeviceDrew) {
     sampler->Release();
     other->Release();
     software->Release();
+}
+
+// A HAL scene drawn while a software scene on the same target is still
+// queued draws over what that scene queued.
+TEST_P(GlReadBack, AHalSceneDrawsOverWhatASoftwareSceneQueued) {
+    const int threads = platform::d3d::raster::WorkerThreads();
+    platform::d3d::raster::SetWorkerThreads(2); // the software scene is queued
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    IDirect3DDevice7 *software = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &software), D3D_OK);
+    const auto quad = [](IDirect3DDevice7 *device, D3DCOLOR colour, float left) {
+        D3DTLVERTEX v[4] = {Vertex(left, 0, colour), Vertex(left + 16, 0, colour),
+                            Vertex(left, 32, colour), Vertex(left + 16, 32, colour)};
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    };
+    ASSERT_EQ(software->BeginScene(), D3D_OK);
+    quad(software, 0xFF00FF00, 0);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    quad(device_, 0xFFFF0000, 16);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(software->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+    software->Release();
+    platform::d3d::raster::SetWorkerThreads(threads);
 }
 
 // A 32-bit target sampled by the scene that draws into it is copied into its
