@@ -371,6 +371,17 @@ void FinishDrawing() {
     UntrackedOutOfStep();
 }
 
+namespace {
+
+// Whether the GPU holds the memory's present picture, or may once what is
+// queued is drawn: without either, copying or showing it from the GPU needs
+// no GL call to be refused.
+bool MayHoldPicture(const raster::ColourView &view) {
+    return host::GlContextExists() && (State().pending.active || PictureOf(view) != 0);
+}
+
+} // namespace
+
 bool HoldsNewerThanMemory(const uint8_t *bits) {
     return bits != nullptr && host::GlContextExists() &&
            (State().pending.active || DrawnInto(bits));
@@ -403,7 +414,7 @@ bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop
                  const raster::ColourView &destination, uint64_t newContents, int left, int top,
                  int right, int bottom) {
     if (source.format != destination.format || source.bits == destination.bits ||
-        !host::GlContextExists() || !BeginGl())
+        !MayHoldPicture(source) || !BeginGl())
         return false;
     Submit(State());
     if (PictureOf(source) == 0)
@@ -434,7 +445,7 @@ bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop
 }
 
 bool PresentPicture(HWND window, const raster::ColourView &view, int left, int top) {
-    if (!host::GlContextExists() || !host::WindowShowsGlPictures(window) || !BeginGl())
+    if (!MayHoldPicture(view) || !host::WindowShowsGlPictures(window) || !BeginGl())
         return false;
     Submit(State());
     const GLuint texture = PictureOf(view);
