@@ -182,6 +182,8 @@ HRESULT Device::Clear(DWORD count, LPD3DRECT rects, DWORD flags, D3DCOLOR colour
     request.z = z;
     request.stencil = (flags & D3DCLEAR_STENCIL) != 0;
     request.stencilValue = stencil;
+    TakeOtherRenderersWork({request.colour ? target.colour.bits : nullptr,
+                            request.depth || request.stencil ? target.depth.bits : nullptr});
     const DWORD rectCount = count > 0 ? count : 1;
     for (DWORD i = 0; i < rectCount; ++i) {
         const D3DRECT &r = count > 0 ? rects[i] : whole;
@@ -390,6 +392,8 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     }
     if (state.zEnable && zBuffer_ == nullptr)
         state.zEnable = false;
+    TakeOtherRenderersWork({target.colour.bits, state.zEnable ? target.depth.bits : nullptr,
+                            textures[0].bits, textures[1].bits});
 
     const DWORD sequence = indexed ? indexCount : vertexCount;
     const DWORD triangles = TriangleCount(type, sequence);
@@ -420,6 +424,20 @@ HRESULT Device::Draw(const char *operation, D3DPRIMITIVETYPE type, const uint8_t
     backend_.drawTriangles(state, target, batch, triangles);
     MarkWritten(true, state.zEnable && state.zWriteEnable);
     return D3D_OK;
+}
+
+void Device::TakeOtherRenderersWork(std::initializer_list<const uint8_t *> memories) const {
+    // The GPU takes the memories as they are, after the rasterizer's draws.
+    if (!backend_.writesOnProcessor) {
+        raster::FinishDrawing();
+        return;
+    }
+    if (std::none_of(memories.begin(), memories.end(), gl::HoldsNewerThanMemory))
+        return;
+    // The rasterizer is done with the memories before they are overwritten.
+    ddraw::FinishQueuedDrawing();
+    for (const uint8_t *bits : memories)
+        ddraw::ReadBackMemory(bits);
 }
 
 void Device::MarkWritten(bool colour, bool depth) const {

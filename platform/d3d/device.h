@@ -14,6 +14,8 @@
 
 #include <d3d.h>
 
+#include <initializer_list>
+
 namespace platform::d3d {
 
 class Device final : public IDirect3DDevice7 {
@@ -65,6 +67,11 @@ private:
     // The target and depth memory clipped to the viewport; an error when the
     // target cannot be drawn (lost).
     HRESULT PrepareTarget(raster::RasterTarget *target) const;
+    // A draw or clear is about to use these memories (null: none): what the
+    // other renderer did to them reaches them first. A device drawing on the
+    // processor gets what the GPU drew there; a device drawing on the GPU
+    // gets what the rasterizer has queued.
+    void TakeOtherRenderersWork(std::initializer_list<const uint8_t *> memories) const;
     // A draw or clear wrote the target's colour and/or depth memory.
     void MarkWritten(bool colour, bool depth) const;
     // Validates and draws vertices (or indexed vertices) of one primitive.

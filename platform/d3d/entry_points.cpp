@@ -18,6 +18,7 @@
 #include "platform/ddraw/drivers.h"
 #include "platform/ddraw/notifications.h"
 #include "platform/ddraw/surface_access.h"
+#include "platform/host/gl_context.h"
 #include "platform/machine/machine_profile.h"
 #include "platform/win32/host_messages.h"
 
@@ -48,6 +49,7 @@ void JoinRooms() {
     direct3D.runInParts = platform::d3d::raster::RunInParts;
     direct3D.forgetMemory = platform::d3d::gl::ForgetMemory;
     direct3D.readBackMemory = platform::d3d::gl::ReadBackMemory;
+    direct3D.writeIntoPicture = platform::d3d::gl::WriteIntoPicture;
     // Pictures the GPU holds are copied and shown from there.
     direct3D.copyPicture = [](const platform::ddraw::SurfaceMemory &source, int sourceLeft,
                               int sourceTop, const platform::ddraw::SurfaceMemory &destination,
@@ -65,6 +67,9 @@ void JoinRooms() {
         return platform::d3d::gl::HoldsPicture(platform::d3d::ColourViewOf(memory));
     };
     platform::ddraw::SetDirect3DHooks(direct3D);
+    // The GL renderer's objects end with the host's context, what they drew
+    // read back first.
+    platform::host::SetBeforeGlContextEnds(platform::d3d::gl::ReleaseAll);
 }
 
 } // namespace

@@ -327,7 +327,13 @@ HRESULT Surface::GetSurfaceDesc(LPDDSURFACEDESC2 desc) {
 
 HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE event) {
     FinishQueuedDrawing();
-    ReadBackMemory(Bits());
+    // A lock of video memory that only writes promises nothing about what it
+    // does not write: what a GPU drew stays there, and Unlock hands it the
+    // locked rectangle. System memory is the program's own, all of it kept.
+    const bool writesOnly =
+        (flags & DDLOCK_WRITEONLY) != 0 && (shape_.caps & DDSCAPS_VIDEOMEMORY) != 0;
+    if (!writesOnly)
+        ReadBackMemory(Bits());
     if (desc == nullptr || desc->dwSize != sizeof(DDSURFACEDESC2) || event != nullptr ||
         (flags & ~kLockFlags) != 0 ||
         (flags & (DDLOCK_READONLY | DDLOCK_WRITEONLY)) == (DDLOCK_READONLY | DDLOCK_WRITEONLY))
@@ -351,6 +357,8 @@ HRESULT Surface::Lock(LPRECT rect, LPDDSURFACEDESC2 desc, DWORD flags, HANDLE ev
                       static_cast<size_t>(area.left) * BytesPerPixel(shape_.format);
     locked_ = true;
     lockWrites_ = (flags & DDLOCK_READONLY) == 0;
+    lockWritesOnly_ = writesOnly;
+    lockArea_ = area;
     return DD_OK;
 }
 
@@ -360,6 +368,11 @@ HRESULT Surface::Unlock(LPRECT) {
     locked_ = false;
     if (lockWrites_)
         MarkWritten();
+    // The memory outside the rectangle is older than a GPU's picture, which
+    // takes what was written and stays the one that counts.
+    if (lockWritesOnly_ && !lost_)
+        WriteIntoGpuPicture(Bits(), Contents(), lockArea_.left, lockArea_.top, lockArea_.right,
+                            lockArea_.bottom);
     if (IsPrimary() && !lost_)
         ShowPrimary(Front(), nullptr);
     return DD_OK;

@@ -117,7 +117,9 @@ private:
     PixelBlock block_;
     ULONG references_ = 1;
     bool locked_ = false;
-    bool lockWrites_ = false; // the lock was not DDLOCK_READONLY
+    bool lockWrites_ = false;     // the lock was not DDLOCK_READONLY
+    bool lockWritesOnly_ = false; // of video memory: nothing was read back
+    RECT lockArea_{};
     bool lost_ = false;
     Surface *front_ = nullptr;     // the chain's front buffer for a back buffer
     std::vector<Surface *> chain_; // back buffers, for the front buffer

@@ -44,6 +44,12 @@ void ReadBackMemory(const uint8_t *bits) {
         g_direct3D.readBackMemory(bits);
 }
 
+void WriteIntoGpuPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
+                         int bottom) {
+    if (g_direct3D.writeIntoPicture)
+        g_direct3D.writeIntoPicture(bits, newContents, left, top, right, bottom);
+}
+
 bool CopyPictureOnGpu(const SurfaceMemory &source, int sourceLeft, int sourceTop,
                       const SurfaceMemory &destination, uint64_t newContents, int left, int top,
                       int right, int bottom) {

@@ -61,6 +61,12 @@ struct Direct3DHooks {
     // The processor is about to read or write the pixel memory at `bits`:
     // what a GPU drew there and kept reaches it first.
     void (*readBackMemory)(const uint8_t *bits) = nullptr;
+    // The processor wrote the rectangle [left, right) x [top, bottom) of the
+    // memory at `bits` without reading back first (a lock that only writes):
+    // a GPU's newer picture of it takes the rectangle and stays the whole
+    // picture, at the memory's new version `newContents`.
+    void (*writeIntoPicture)(const uint8_t *bits, uint64_t newContents, int left, int top,
+                             int right, int bottom) = nullptr;
     // Copies the picture a GPU holds of the source's memory into the
     // destination's (unstretched, the rectangle [left, right) x [top, bottom)
     // from (sourceLeft, sourceTop)), the destination's contents version
@@ -98,6 +104,9 @@ void ForgetMemory(const uint8_t *bits);
 // GPU) into it: after FinishQueuedDrawing, before the processor reads or
 // writes part of that memory.
 void ReadBackMemory(const uint8_t *bits);
+// The hooks' writeIntoPicture: nothing without them.
+void WriteIntoGpuPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
+                         int bottom);
 // The hooks' copyPicture and presentPicture: false without them.
 bool CopyPictureOnGpu(const SurfaceMemory &source, int sourceLeft, int sourceTop,
                       const SurfaceMemory &destination, uint64_t newContents, int left, int top,

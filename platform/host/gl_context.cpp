@@ -75,6 +75,9 @@ void DescribeContext(GlContextInfo *info) {
     glGetError(); // a query the driver does not know leaves nothing behind
 }
 
+// Outlives every context: set once, run before each one ends.
+void (*g_beforeContextEnds)() = nullptr;
+
 // A context of the asked kind on a hidden window of its own; false when the
 // host cannot give one (the window is then gone).
 bool TryContext(GlContextState &state, bool es) {
@@ -207,9 +210,15 @@ bool GlContextExists() {
     return State().context != nullptr;
 }
 
+void SetBeforeGlContextEnds(void (*release)()) {
+    g_beforeContextEnds = release;
+}
+
 void DestroyGlContext() {
     GlContextState &state = State();
     if (state.context != nullptr) {
+        if (g_beforeContextEnds && SDL_GL_MakeCurrent(state.window, state.context) == 0)
+            g_beforeContextEnds();
         ForgetGlPresentationObjects();
         SDL_GL_DeleteContext(state.context);
     }

@@ -42,6 +42,9 @@ bool HostGlOffered(GlContextInfo *info = nullptr);
 void SetGlVideoMemoryForTesting(uint64_t bytes);
 // True once a context has been made (and not destroyed).
 bool GlContextExists();
+// What the rooms above keep of the context (GL objects) is released by this
+// function, run with the context current just before the context ends.
+void SetBeforeGlContextEnds(void (*release)());
 // Destroys the context and its window (before video stops).
 void DestroyGlContext();
 

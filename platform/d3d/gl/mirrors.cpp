@@ -2,9 +2,11 @@
 
 #include "platform/d3d/gl/gl_log.h"
 #include "platform/d3d/gl/pixel_transfer.h"
+#include "platform/d3d/gl/renderer.h"
 #include "platform/d3d/raster/pixel_formats.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -21,6 +23,8 @@ struct Mirror {
     bool inStep = false;   // uploaded or read back, and untouched since
     uint64_t contents = 0; // the memory's version when last in step
     bool gpuNewer = false; // drawn into since the last read-back
+    uint64_t picture = 0;  // a target's: new at every change the GPU made to it
+    uint64_t copied = 0;   // a texture's: the target picture last copied into it
 };
 
 struct Framebuffer {
@@ -34,6 +38,8 @@ struct MirrorTable {
     GLuint readFramebuffer = 0;
     std::vector<uint8_t> scratch;
     bool depthReadBackLogged = false;
+    uint64_t pictures = 0;  // the last picture number given
+    uint64_t readBacks = 0; // since the program started
 };
 
 MirrorTable &Table() {
@@ -76,23 +82,45 @@ GLuint NewTexture(GLsizei width, GLsizei height, GLenum internalFormat, GLenum f
     return texture;
 }
 
-void Upload(Mirror &mirror, const void *rows, GLenum format, GLenum type) {
-    glBindTexture(GL_TEXTURE_2D, mirror.texture);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    const bool depth = mirror.role == Role::Depth;
-    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, depth ? mirror.depth.width : mirror.colour.width,
-                    depth ? mirror.depth.height : mirror.colour.height, format, type, rows);
-    CheckGl("uploading memory to its mirror");
-}
-
 ColourTransfer ColourTransferOf(const Mirror &mirror) {
     return mirror.role == Role::Texture ? TextureTransfer() : TargetTransfer(mirror.colour.format);
+}
+
+// Uploads the rectangle [left, right) x [top, bottom) of the memory into
+// the mirror's texture, which exists.
+void UploadRectangle(Mirror &mirror, int left, int top, int right, int bottom) {
+    MirrorTable &table = Table();
+    glBindTexture(GL_TEXTURE_2D, mirror.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    GLenum format = 0, type = 0;
+    if (mirror.role == Role::Depth) {
+        raster::DepthView part = mirror.depth;
+        part.bits += static_cast<ptrdiff_t>(top) * part.pitch + left * part.bytesPerPixel;
+        part.width = right - left;
+        part.height = bottom - top;
+        const DepthTransfer transfer = DepthTransferOf(mirror.depth);
+        PackDepthForUpload(part, transfer, &table.scratch);
+        format = transfer.format;
+        type = transfer.type;
+    } else {
+        raster::ColourView part = mirror.colour;
+        part.bits +=
+            static_cast<ptrdiff_t>(top) * part.pitch + left * raster::BytesPerPixel(part.format);
+        part.width = right - left;
+        part.height = bottom - top;
+        const ColourTransfer transfer = ColourTransferOf(mirror);
+        PackForUpload(part, transfer, &table.scratch);
+        format = transfer.format;
+        type = transfer.type;
+    }
+    glTexSubImage2D(GL_TEXTURE_2D, 0, left, top, right - left, bottom - top, format, type,
+                    table.scratch.data());
+    CheckGl("uploading memory to its mirror");
 }
 
 // Brings the mirror in step with its memory (unless the caller overwrites
 // all of it), creating its texture first if need be. False when GL failed.
 bool Update(Mirror &mirror, bool overwritten) {
-    MirrorTable &table = Table();
     const bool depth = mirror.role == Role::Depth;
     const DepthTransfer depthTransfer = depth ? DepthTransferOf(mirror.depth) : DepthTransfer{};
     const ColourTransfer colourTransfer = depth ? ColourTransfer{} : ColourTransferOf(mirror);
@@ -107,13 +135,8 @@ bool Update(Mirror &mirror, bool overwritten) {
             return false;
     }
     if (!overwritten && MemoryNewer(mirror)) {
-        if (depth) {
-            PackDepthForUpload(mirror.depth, depthTransfer, &table.scratch);
-            Upload(mirror, table.scratch.data(), depthTransfer.format, depthTransfer.type);
-        } else {
-            PackForUpload(mirror.colour, colourTransfer, &table.scratch);
-            Upload(mirror, table.scratch.data(), colourTransfer.format, colourTransfer.type);
-        }
+        UploadRectangle(mirror, 0, 0, depth ? mirror.depth.width : mirror.colour.width,
+                        depth ? mirror.depth.height : mirror.colour.height);
         mirror.gpuNewer = false;
     }
     mirror.inStep = true;
@@ -260,6 +283,51 @@ void OutOfStepBeside(const Mirror &read) {
     }
 }
 
+// The GPU changed the mirror: it is newer than its memory, with a new picture.
+void NewPicture(Mirror &mirror) {
+    mirror.gpuNewer = true;
+    mirror.picture = ++Table().pictures;
+}
+
+// Copies on the GPU what was drawn into the texture's memory as a target
+// into the texture's mirror, where the two hold the same texels (8-bit
+// channels: a 32-bit target). False when nothing of the memory was drawn
+// there, or the copy cannot be made (then the memory takes the way).
+bool CopyDrawnPicture(Mirror &texture) {
+    const Mirror *drawn = nullptr;
+    for (const auto &mirror : Table().mirrors) {
+        if (mirror->role == Role::Target && mirror->gpuNewer && mirror->texture != 0 &&
+            SameShape(mirror->colour, texture.colour))
+            drawn = mirror.get();
+    }
+    if (drawn == nullptr ||
+        TargetTransfer(drawn->colour.format).internalFormat != TextureTransfer().internalFormat)
+        return false;
+    if (texture.inStep && texture.copied == drawn->picture)
+        return true;
+    if (!Update(texture, true))
+        return false;
+    const GLuint read = FramebufferOf(drawn->texture, 0, GL_DEPTH_ATTACHMENT);
+    const GLuint draw = read != 0 ? FramebufferOf(texture.texture, 0, GL_DEPTH_ATTACHMENT) : 0;
+    if (draw == 0) {
+        texture.inStep = false;
+        return false;
+    }
+    const int width = texture.colour.width, height = texture.colour.height;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    if (!CheckGl("copying a drawn picture into a texture")) {
+        texture.inStep = false;
+        return false;
+    }
+    texture.copied = drawn->picture;
+    return true;
+}
+
 // Memory GL can take: some, of a size GL's textures have.
 bool Drawable(const uint8_t *bits, int width, int height) {
     if (bits != nullptr && width > 0 && height > 0)
@@ -283,11 +351,13 @@ bool SameShape(const raster::DepthView &a, const raster::DepthView &b) {
 GLuint TextureMirror(const raster::ColourView &view) {
     if (!Drawable(view.bits, view.width, view.height))
         return 0;
-    // What the GPU drew into the memory as a target reaches the texture
-    // through the memory.
+    // What the GPU drew into the memory as a target reaches the texture on
+    // the GPU, or else through the memory.
+    Mirror &mirror = FindColour(Role::Texture, view);
+    if (CopyDrawnPicture(mirror))
+        return mirror.texture;
     if (DrawnInto(view.bits))
         ReadBackDrawn(view.bits);
-    Mirror &mirror = FindColour(Role::Texture, view);
     return Update(mirror, false) ? mirror.texture : 0;
 }
 
@@ -339,15 +409,15 @@ void MarkCopiedInto(const raster::ColourView &view, uint64_t contents) {
     Mirror &mirror = FindColour(Role::Target, view);
     mirror.colour.contents = contents;
     mirror.contents = contents;
-    mirror.gpuNewer = true;
+    NewPicture(mirror);
     OutOfStepBeside(mirror);
 }
 
 void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth) {
     if (colour)
-        FindColour(Role::Target, *colour).gpuNewer = true;
+        NewPicture(FindColour(Role::Target, *colour));
     if (depth)
-        FindDepth(*depth).gpuNewer = true;
+        NewPicture(FindDepth(*depth));
 }
 
 bool DrawnInto(const uint8_t *bits) {
@@ -358,8 +428,7 @@ bool DrawnInto(const uint8_t *bits) {
     return false;
 }
 
-int ReadBackDrawn(const uint8_t *bits) {
-    int count = 0;
+void ReadBackDrawn(const uint8_t *bits) {
     for (auto &mirror : Table().mirrors) {
         if (!mirror->gpuNewer || (bits != nullptr && MemoryOf(*mirror) != bits))
             continue;
@@ -369,9 +438,31 @@ int ReadBackDrawn(const uint8_t *bits) {
         // Untracked memory may be written by anyone once it is back.
         if (ContentsOf(*mirror) == 0)
             mirror->inStep = false;
-        ++count;
+        ++Table().readBacks;
     }
-    return count;
+}
+
+uint64_t ReadBacksSoFar() {
+    return Table().readBacks;
+}
+
+void TakeWrittenRectangle(const uint8_t *bits, uint64_t contents, int left, int top, int right,
+                          int bottom) {
+    for (auto &mirror : Table().mirrors) {
+        if (!mirror->gpuNewer || MemoryOf(*mirror) != bits || mirror->texture == 0)
+            continue;
+        const bool depth = mirror->role == Role::Depth;
+        const int width = depth ? mirror->depth.width : mirror->colour.width;
+        const int height = depth ? mirror->depth.height : mirror->colour.height;
+        const int l = std::max(left, 0), t = std::max(top, 0);
+        const int r = std::min(right, width), b = std::min(bottom, height);
+        if (l < r && t < b)
+            UploadRectangle(*mirror, l, t, r, b);
+        (depth ? mirror->depth.contents : mirror->colour.contents) = contents;
+        mirror->contents = contents;
+        NewPicture(*mirror);
+        OutOfStepBeside(*mirror);
+    }
 }
 
 void UntrackedOutOfStep() {

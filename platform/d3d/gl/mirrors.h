@@ -17,7 +17,8 @@ namespace platform::d3d::gl {
 bool SameShape(const raster::ColourView &a, const raster::ColourView &b);
 bool SameShape(const raster::DepthView &a, const raster::DepthView &b);
 
-// The texture of a texture's memory, up to date; 0 when GL failed (logged).
+// The texture of a texture's memory, up to date (what the GPU drew into the
+// memory as a target included); 0 when GL failed (logged).
 GLuint TextureMirror(const raster::ColourView &view);
 
 // What a draw or clear does to a target's memories: whether it uses them at
@@ -46,9 +47,15 @@ void MarkCopiedInto(const raster::ColourView &view, uint64_t contents);
 // last read back.
 bool DrawnInto(const uint8_t *bits);
 // Reads the mirrors of the memory at `bits` (null: of every memory) that the
-// GPU drew into back into their memory; returns how many. Untracked memory is
-// uploaded again at its next use.
-int ReadBackDrawn(const uint8_t *bits);
+// GPU drew into back into their memory. Untracked memory is uploaded again at
+// its next use.
+void ReadBackDrawn(const uint8_t *bits);
+// The processor wrote the rectangle [left, right) x [top, bottom) of the
+// memory at `bits` without reading back what the GPU drew there: the mirrors
+// drawn into take the rectangle from the memory and stay newer than the rest
+// of it, at the memory's new version `contents`.
+void TakeWrittenRectangle(const uint8_t *bits, uint64_t contents, int left, int top, int right,
+                          int bottom);
 // Untracked memory the GPU holds nothing newer of may be written by anyone
 // from now on: it is uploaded again at its next use.
 void UntrackedOutOfStep();

@@ -56,7 +56,8 @@ struct PendingDraw {
     // the texture pointers, whose views must be the same memory at the same
     // version (a difference in padding only costs a separate draw). Blending
     // into a 16-bit target reads a copy of the target taken before the GL
-    // draw, so such draws stay apart: each blends over the one before.
+    // draw, so such draws stay apart: each blends over the one before; so
+    // does a draw that samples its own target: it sees the draws before it.
     bool Continues(const raster::RasterState &drawState,
                    const raster::RasterTarget &drawTarget) const {
         const bool blendsOverCopy =
@@ -70,7 +71,8 @@ struct PendingDraw {
         for (int i = 0; i < raster::kRasterStages; ++i) {
             const raster::ColourView *texture = drawState.stages[i].texture;
             if ((texture == nullptr) != (state.stages[i].texture == nullptr) ||
-                (texture && !SameContents(*texture, textures[i])))
+                (texture && !SameContents(*texture, textures[i])) ||
+                (texture && texture->bits == drawTarget.colour.bits))
                 return false;
             mine.stages[i].texture = theirs.stages[i].texture = nullptr;
         }
@@ -84,7 +86,6 @@ struct RendererState {
     GLuint vertexBuffer = 0;
     PendingDraw pending;
     std::vector<raster::TriangleVertices> reserved;
-    uint64_t readBacks = 0;
 };
 
 RendererState &State() {
@@ -362,35 +363,58 @@ void QueueClear(const raster::RasterTarget &target, int left, int top, int right
 }
 
 void FinishDrawing() {
-    if (!host::GlContextExists() || !BeginGl())
-        return;
-    Submit(State());
+    // DirectDraw finishes before every lock and blit, mostly with nothing
+    // queued for the GPU: the context is made current only when there is.
+    RendererState &state = State();
+    if (state.pending.active && BeginGl())
+        Submit(state);
     UntrackedOutOfStep();
 }
 
+namespace {
+
+// Whether the GPU holds the memory's present picture, or may once what is
+// queued is drawn: without either, copying or showing it from the GPU needs
+// no GL call to be refused.
+bool MayHoldPicture(const raster::ColourView &view) {
+    return host::GlContextExists() && (State().pending.active || PictureOf(view) != 0);
+}
+
+} // namespace
+
+bool HoldsNewerThanMemory(const uint8_t *bits) {
+    return bits != nullptr && host::GlContextExists() &&
+           (State().pending.active || DrawnInto(bits));
+}
+
 void ReadBackMemory(const uint8_t *bits) {
-    RendererState &state = State();
     // Most memory the processor touches the GPU never drew: no GL call then.
-    if (bits == nullptr || !host::GlContextExists() ||
-        (!state.pending.active && !DrawnInto(bits)) || !BeginGl())
+    if (!HoldsNewerThanMemory(bits) || !BeginGl())
         return;
-    Submit(state);
-    state.readBacks += ReadBackDrawn(bits);
+    Submit(State());
+    ReadBackDrawn(bits);
+}
+
+void WriteIntoPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
+                      int bottom) {
+    if (!HoldsNewerThanMemory(bits) || !BeginGl())
+        return;
+    Submit(State());
+    TakeWrittenRectangle(bits, newContents, left, top, right, bottom);
 }
 
 void ReadBackEverything() {
     if (!host::GlContextExists() || !BeginGl())
         return;
-    RendererState &state = State();
-    Submit(state);
-    state.readBacks += ReadBackDrawn(nullptr);
+    Submit(State());
+    ReadBackDrawn(nullptr);
 }
 
 bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop,
                  const raster::ColourView &destination, uint64_t newContents, int left, int top,
                  int right, int bottom) {
     if (source.format != destination.format || source.bits == destination.bits ||
-        !host::GlContextExists() || !BeginGl())
+        !MayHoldPicture(source) || !BeginGl())
         return false;
     Submit(State());
     if (PictureOf(source) == 0)
@@ -421,7 +445,7 @@ bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop
 }
 
 bool PresentPicture(HWND window, const raster::ColourView &view, int left, int top) {
-    if (!host::GlContextExists() || !host::WindowShowsGlPictures(window) || !BeginGl())
+    if (!MayHoldPicture(view) || !host::WindowShowsGlPictures(window) || !BeginGl())
         return false;
     Submit(State());
     const GLuint texture = PictureOf(view);
@@ -431,10 +455,6 @@ bool PresentPicture(HWND window, const raster::ColourView &view, int left, int t
 
 bool HoldsPicture(const raster::ColourView &view) {
     return PictureOf(view) != 0;
-}
-
-uint64_t ReadBacksSoFar() {
-    return State().readBacks;
 }
 
 void ForgetMemory(const uint8_t *bits) {

@@ -41,6 +41,17 @@ void FinishDrawing();
 // `bits` (a colour or depth view's) since it was last read, if anything: the
 // processor is about to read or write that memory.
 void ReadBackMemory(const uint8_t *bits);
+// Whether the GPU may hold a newer picture of the memory at `bits` (a colour
+// or depth view's) than the memory: it drew there since the memory was last
+// read back, or draws are queued.
+bool HoldsNewerThanMemory(const uint8_t *bits);
+// The processor wrote the rectangle [left, right) x [top, bottom) of the
+// memory at `bits` without reading back what the GPU drew there (a lock that
+// only writes): the GPU's picture takes the rectangle and stays the whole
+// picture, the memory's version becoming `newContents`. Nothing happens when
+// the GPU holds nothing newer than the memory.
+void WriteIntoPicture(const uint8_t *bits, uint64_t newContents, int left, int top, int right,
+                      int bottom);
 // Submits what is queued and reads back everything the GPU drew.
 void ReadBackEverything();
 // Copies the source's picture on the GPU into the destination memory's
@@ -63,7 +74,8 @@ uint64_t ReadBacksSoFar();
 // Forgets the mirrors of memory that is freed (the bits of a colour or depth
 // view), so that new memory at the same place never meets them.
 void ForgetMemory(const uint8_t *bits);
-// Deletes every GL object (before the context ends).
+// Reads back what the GPU drew and deletes every GL object: the context is
+// about to end (the host runs it then).
 void ReleaseAll();
 
 } // namespace platform::d3d::gl

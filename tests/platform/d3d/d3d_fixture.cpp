@@ -51,12 +51,12 @@ IDirectDrawSurface7 *Direct3DTest::CreateSurface(DWORD width, DWORD height, DWOR
     return surface;
 }
 
-void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat) {
-    target_ = CreateSurface(
-        32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, target);
+void Direct3DTest::CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat,
+                                DWORD memory) {
+    target_ = CreateSurface(32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | memory, target);
     ASSERT_NE(target_, nullptr);
     if (zFormat) {
-        zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | DDSCAPS_SYSTEMMEMORY, *zFormat);
+        zBuffer_ = CreateSurface(32, 32, DDSCAPS_ZBUFFER | memory, *zFormat);
         ASSERT_NE(zBuffer_, nullptr);
         ASSERT_EQ(target_->AddAttachedSurface(zBuffer_), DD_OK);
     }
@@ -124,6 +124,13 @@ void Direct3DDrawingTest::QuadScene(D3DCOLOR colour, float width, float height) 
     ASSERT_EQ(device_->BeginScene(), D3D_OK);
     EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
     ASSERT_EQ(device_->EndScene(), D3D_OK);
+}
+
+void Direct3DDrawingTest::TexelPerPixelQuad(D3DCOLOR colour) {
+    // Texel centres lie half a texel in: the quad starts half a pixel out.
+    D3DTLVERTEX v[4] = {Vertex(-0.5f, -0.5f, colour, 0, 0), Vertex(31.5f, -0.5f, colour, 1, 0),
+                        Vertex(-0.5f, 31.5f, colour, 0, 1), Vertex(31.5f, 31.5f, colour, 1, 1)};
+    EXPECT_EQ(device_->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
 }
 
 void Direct3DDrawingTest::BlendByAdding() {

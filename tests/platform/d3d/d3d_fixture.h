@@ -31,8 +31,10 @@ protected:
                     std::vector<platform::FailureRule> failures = {});
     IDirectDrawSurface7 *CreateSurface(DWORD width, DWORD height, DWORD caps,
                                        const DDPIXELFORMAT &format);
-    // The render target (and z-buffer when a format is given) and a device on it.
-    void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr);
+    // The render target (and z-buffer when a format is given) in that memory
+    // and a device on it.
+    void CreateDevice(const DDPIXELFORMAT &target, const DDPIXELFORMAT *zFormat = nullptr,
+                      DWORD memory = DDSCAPS_SYSTEMMEMORY);
     void ReleaseAll();
     // Full screen on the window at 640x480x32: a flipping chain with one back
     // buffer, which becomes target_; returns its front (null on failure).
@@ -58,6 +60,9 @@ protected:
     void SetUp() override;
     // A scene of one quad of that colour from (0, 0) to (width, height).
     void QuadScene(D3DCOLOR colour, float width, float height);
+    // Draws, inside a scene, a quad over the 32x32 target that modulates
+    // stage 0's texture by the colour, each pixel sampling the texel under it.
+    void TexelPerPixelQuad(D3DCOLOR colour);
     // Blending that adds the drawn colour to the target's (ONE, ONE).
     void BlendByAdding();
 };

@@ -272,6 +272,40 @@ TEST_P(Direct3DDrawing, LoadedTexturesAreSampledAndGetTextureAddsAReference) {
     source->Release();
 }
 
+// A scene may sample the target it draws into: each draw sees what the draws
+// before it left there. Two passes that halve what they sample leave a
+// quarter of the white the scene began with.
+TEST_P(Direct3DDrawing, ADrawSamplingItsTargetSeesTheDrawsBeforeIt) {
+    const struct {
+        PixelFormat format;
+        uint32_t half, quarter;
+    } cases[] = {
+        {PixelFormat::X8R8G8B8, 0x808080, 0x404040},
+        {PixelFormat::R5G6B5, 0x8410, 0x4208},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.format));
+        UseMachine({test_support::DriverWithOpenGlHal()});
+        CreateDevice(KnownFormat(c.format));
+        const auto draw = [this] { TexelPerPixelQuad(0xFF808080); };
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(device_->SetTexture(0, target_), D3D_OK);
+        draw();
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(PixelAt(target_, 5, 5) & 0xFFFFFF, c.half);
+
+        ASSERT_EQ(device_->BeginScene(), D3D_OK);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+        draw();
+        draw();
+        ASSERT_EQ(device_->EndScene(), D3D_OK);
+        EXPECT_EQ(PixelAt(target_, 5, 5) & 0xFFFFFF, c.quarter);
+        EXPECT_EQ(PixelAt(target_, 31, 31) & 0xFFFFFF, c.quarter);
+        ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    }
+}
+
 // With worker threads the rasterizer queues a scene's draws; whatever reads,
 // writes or frees surface memory must see them done first.
 TEST_P(Direct3DDrawing, QueuedDrawsAreFinishedBeforeSurfacesAreTouched) {

@@ -4,10 +4,13 @@
 // from the GPU.
 #include "d3d_fixture.h"
 #include "platform/d3d/gl/renderer.h"
+#include "platform/d3d/raster/workers.h"
 #include "platform/host/gl_context.h"
 #include "platform/host/host.h"
 #include "platform/testing/test_api.h"
 #include "tests/support/scoped_environment.h"
+
+#include <cstring>
 
 namespace d3d_test {
 namespace {
@@ -43,6 +46,171 @@ TEST_P(GlReadBack, MemoryIsReadBackWhenTheProcessorTouchesIt) {
     ASSERT_EQ(device_->Load(copy, nullptr, target_, nullptr, 0), D3D_OK);
     EXPECT_EQ(PixelAt(copy, 3, 3) & 0xFFFFFF, 0x0000FFu);
     copy->Release();
+}
+
+// Writes `value` into the width x height pixels at the corner of the
+// rectangle, through a lock of the rectangle with these flags.
+void WriteThroughLock(IDirectDrawSurface7 *surface, RECT rect, DWORD flags, int width, int height,
+                      uint32_t value) {
+    DDSURFACEDESC2 desc{};
+    desc.dwSize = sizeof(desc);
+    ASSERT_EQ(surface->Lock(&rect, &desc, DDLOCK_WAIT | flags, nullptr), DD_OK);
+    const int bytes = static_cast<int>(desc.ddpfPixelFormat.dwRGBBitCount / 8);
+    for (int y = 0; y < height; ++y) {
+        uint8_t *row = static_cast<uint8_t *>(desc.lpSurface) + y * desc.lPitch;
+        for (int x = 0; x < width; ++x)
+            std::memcpy(row + x * bytes, &value, static_cast<size_t>(bytes));
+    }
+    ASSERT_EQ(surface->Unlock(nullptr), DD_OK);
+}
+
+// A write-only lock of video memory reads nothing back: the GPU's picture
+// stays the whole picture and takes what was written. System memory is read
+// back, so that what the lock does not write is kept.
+TEST_P(GlReadBack, AWriteOnlyLockKeepsTheGpuPictureAroundWhatItWrote) {
+    using platform::d3d::gl::ReadBacksSoFar;
+    const struct {
+        PixelFormat format;
+        uint32_t red, green, blue, mask;
+        DWORD memory;
+    } cases[] = {
+        {PixelFormat::X8R8G8B8, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, DDSCAPS_VIDEOMEMORY},
+        {PixelFormat::R5G6B5, 0xF800, 0x07E0, 0x001F, 0xFFFF, DDSCAPS_VIDEOMEMORY},
+        {PixelFormat::X8R8G8B8, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, DDSCAPS_SYSTEMMEMORY},
+    };
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    for (const auto &c : cases) {
+        const bool video = c.memory == DDSCAPS_VIDEOMEMORY;
+        SCOPED_TRACE(testing::Message() << "format " << static_cast<int>(c.format)
+                                        << (video ? " in video memory" : " in system memory"));
+        UseMachine({test_support::DriverWithOpenGlHal()});
+        CreateDevice(KnownFormat(c.format), &z, c.memory);
+        ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0),
+                  D3D_OK);
+        QuadScene(0xFFFF0000, 32, 32);
+        const uint64_t before = ReadBacksSoFar();
+        // Blue into part of a rectangle of the target, the nearest depth into
+        // the left columns of a rectangle of the z-buffer.
+        WriteThroughLock(target_, RECT{8, 8, 24, 24}, DDLOCK_WRITEONLY, 8, 8, c.blue);
+        WriteThroughLock(zBuffer_, RECT{0, 0, 16, 32}, DDLOCK_WRITEONLY, 8, 32, 0);
+        EXPECT_EQ(ReadBacksSoFar(), before + (video ? 0 : 2));
+
+        EXPECT_EQ(PixelAt(target_, 2, 2) & c.mask, c.red) << "the scene outside the rectangle";
+        EXPECT_EQ(PixelAt(target_, 28, 28) & c.mask, c.red);
+        EXPECT_EQ(PixelAt(target_, 10, 10) & c.mask, c.blue) << "what the lock wrote";
+        if (!video) {
+            EXPECT_EQ(PixelAt(target_, 20, 20) & c.mask, c.red) << "what it did not write";
+        }
+        // The scene's depth is 0.5: a green scene at that depth covers all
+        // but the columns whose depth was written nearer.
+        QuadScene(0xFF00FF00, 32, 32);
+        EXPECT_EQ(PixelAt(target_, 2, 20) & c.mask, c.red);
+        EXPECT_EQ(PixelAt(target_, 28, 20) & c.mask, c.green);
+        EXPECT_EQ(PixelAt(zBuffer_, 2, 20), 0u);
+        EXPECT_NE(PixelAt(zBuffer_, 28, 20), 0u);
+    }
+}
+
+TEST_P(GlReadBack, AWriteOnlyLockOfMemoryInStepIsUploadedWhole) {
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8), nullptr, DDSCAPS_VIDEOMEMORY);
+    QuadScene(0xFFFF0000, 32, 32);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u) << "read back: in step";
+    WriteThroughLock(target_, RECT{0, 0, 32, 32}, DDLOCK_WRITEONLY, 32, 32, 0xFF0000FF);
+    QuadScene(0xFF00FF00, 8, 8);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0x0000FFu) << "the scene drew over the writes";
+}
+
+// A software device drawing into memory whose newer picture the GPU holds
+// (the HAL device is alive and drew last) draws over that picture: in the
+// target, in the z-buffer it tests against and in the texture it samples.
+TEST_P(GlReadBack, ASoftwareDeviceDrawsOverWhatALiveHalDeviceDrew) {
+    const DDPIXELFORMAT format = KnownFormat(PixelFormat::X8R8G8B8);
+    const DDPIXELFORMAT z = DepthFormat(16, 0xFFFF);
+    CreateDevice(format, &z);
+    IDirect3DDevice7 *software = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &software), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0, 1.0f, 0), D3D_OK);
+    QuadScene(0xFFFF0000, 32, 32); // red at depth 0.5
+
+    // A green corner at the same depth passes the HAL's depth (LESSEQUAL).
+    const auto quad = [](IDirect3DDevice7 *device, D3DCOLOR colour, float size) {
+        D3DTLVERTEX v[4] = {Vertex(0, 0, colour, 0, 0), Vertex(size, 0, colour, 1, 0),
+                            Vertex(0, size, colour, 0, 1), Vertex(size, size, colour, 1, 1)};
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+    };
+    quad(software, 0xFF00FF00, 8);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+
+    // A software device on another target samples the HAL's next picture.
+    QuadScene(0xFF0000FF, 32, 32);
+    IDirectDrawSurface7 *other = CreateSurface(
+        32, 32, DDSCAPS_OFFSCREENPLAIN | DDSCAPS_3DDEVICE | DDSCAPS_SYSTEMMEMORY, format);
+    IDirect3DDevice7 *sampler = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, other, &sampler), D3D_OK);
+    ASSERT_EQ(sampler->SetTexture(0, target_), D3D_OK);
+    quad(sampler, 0xFFFFFFFF, 32);
+    EXPECT_EQ(PixelAt(other, 20, 20) & 0xFFFFFF, 0x0000FFu);
+    sampler->Release();
+    other->Release();
+    software->Release();
+}
+
+// A HAL scene drawn while a software scene on the same target is still
+// queued draws over what that scene queued.
+TEST_P(GlReadBack, AHalSceneDrawsOverWhatASoftwareSceneQueued) {
+    const int threads = platform::d3d::raster::WorkerThreads();
+    platform::d3d::raster::SetWorkerThreads(2); // the software scene is queued
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    IDirect3DDevice7 *software = nullptr;
+    ASSERT_EQ(direct3D_->CreateDevice(IID_IDirect3DRGBDevice, target_, &software), D3D_OK);
+    const auto quad = [](IDirect3DDevice7 *device, D3DCOLOR colour, float left) {
+        D3DTLVERTEX v[4] = {Vertex(left, 0, colour), Vertex(left + 16, 0, colour),
+                            Vertex(left, 32, colour), Vertex(left + 16, 32, colour)};
+        EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLESTRIP, D3DFVF_TLVERTEX, v, 4, 0), D3D_OK);
+    };
+    ASSERT_EQ(software->BeginScene(), D3D_OK);
+    quad(software, 0xFF00FF00, 0);
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    quad(device_, 0xFFFF0000, 16);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(software->EndScene(), D3D_OK);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+    software->Release();
+    platform::d3d::raster::SetWorkerThreads(threads);
+}
+
+// A 32-bit target sampled by the scene that draws into it is copied into its
+// texture on the GPU, not through its memory.
+TEST_P(GlReadBack, ASceneSamplingItsTargetReadsNothingBack) {
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    const uint64_t before = platform::d3d::gl::ReadBacksSoFar();
+    ASSERT_EQ(device_->BeginScene(), D3D_OK);
+    ASSERT_EQ(device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, target_), D3D_OK);
+    TexelPerPixelQuad(0xFF808080);
+    TexelPerPixelQuad(0xFF808080);
+    ASSERT_EQ(device_->EndScene(), D3D_OK);
+    ASSERT_EQ(device_->SetTexture(0, nullptr), D3D_OK);
+    EXPECT_EQ(platform::d3d::gl::ReadBacksSoFar(), before);
+    EXPECT_EQ(PixelAt(target_, 5, 5) & 0xFFFFFF, 0x404040u);
+}
+
+// When the host's context ends, what the GPU drew reaches its memory and the
+// renderer forgets its objects: a scene after that draws with a new context.
+TEST_P(GlReadBack, ScenesGoOnAfterTheContextEnds) {
+    CreateDevice(KnownFormat(PixelFormat::X8R8G8B8));
+    QuadScene(0xFFFF0000, 32, 32);
+    platform::host::DestroyGlContext();
+    EXPECT_FALSE(platform::host::GlContextExists());
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
+    QuadScene(0xFF00FF00, 8, 8);
+    EXPECT_EQ(PixelAt(target_, 2, 2) & 0xFFFFFF, 0x00FF00u);
+    EXPECT_EQ(PixelAt(target_, 20, 20) & 0xFFFFFF, 0xFF0000u);
 }
 
 // A shown window made to show GL pictures; null (with a failure) otherwise.
