@@ -2,6 +2,8 @@
 // public interfaces: their pixel memory, attachments and driver.
 #pragma once
 
+#include "platform/host/part_jobs.h"
+
 #include <d3d.h>
 
 #include <cstdint>
@@ -36,9 +38,7 @@ int DirectDrawDriverIndex(IDirectDraw7 *directDraw);
 // What DirectDraw needs of the Direct3D room above it. The room hands its
 // functions down when the rooms are joined (platform/d3d/entry_points.cpp);
 // until then no Direct3D object is offered and nothing is queued.
-// Runs job(context, part) for parts 0..parts-1, perhaps several at once on
-// other threads, and returns when all are done.
-using PartRunner = void (*)(void (*job)(void *context, int part), void *context, int parts);
+using host::PartRunner;
 
 struct Direct3DHooks {
     // Answers IDirectDraw7::QueryInterface(IID_IDirect3D7): a new IDirect3D7

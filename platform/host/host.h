@@ -2,6 +2,8 @@
 // blank and message boxes. The win32 and ddraw rooms sit on it.
 #pragma once
 
+#include "platform/host/part_jobs.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -50,13 +52,12 @@ void ClearEmulatedMode(HWND window);
 // in the processor's cache. The bands may be written and shown by several
 // threads at once, through `runInParts`.
 struct ClientUpdate {
-    using PartJob = void (*)(void *context, int part);
     // Client rows [top, bottom) from the program's picture.
     void (*writeRows)(void *context, const ClientPixels &client, int top, int bottom) = nullptr;
     void *context = nullptr;
     // Runs job(context, part) once for each part 0..parts-1 and returns when
     // all are done; null: one after another on this thread.
-    void (*runInParts)(PartJob job, void *context, int parts) = nullptr;
+    PartRunner runInParts = nullptr;
 };
 
 // Shows the window's client pixels (under its menu bar) on screen now; an

@@ -8,9 +8,11 @@
 // succession), then sleep until the next job.
 #pragma once
 
+#include "platform/host/part_jobs.h"
+
 namespace platform::d3d::raster {
 
-using PartJob = void (*)(void *context, int part);
+using host::PartJob;
 
 // The threads a job may use, the caller included (at least 1).
 int WorkerThreads();
