@@ -75,8 +75,8 @@ void PresentWindow(HWND window, const ClientUpdate *update = nullptr);
 // client pixels.
 bool PresentWindowFromTexture(HWND window, unsigned texture, int width, int height, int left = 0,
                               int top = 0);
-// True when the window was made able to show GL pictures (the context then
-// existed, or the hardware devices were asked for).
+// True when the window was made able to show GL pictures: the host's OpenGL
+// draws for the program (HostGlOffered, gl_context.h).
 bool WindowShowsGlPictures(HWND window);
 // Whether the window's next GL pictures wait for the display's refresh when
 // they are swapped (swap interval 1: a flip's picture) or are swapped at once
