@@ -313,20 +313,31 @@ bool CopyDrawnPicture(Mirror &texture) {
         texture.inStep = false;
         return false;
     }
-    const int width = texture.colour.width, height = texture.colour.height;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (!CheckGl("copying a drawn picture into a texture")) {
+    if (!CopyColour(read, draw, 0, 0, 0, 0, texture.colour.width, texture.colour.height,
+                    "copying a drawn picture into a texture")) {
         texture.inStep = false;
         return false;
     }
     texture.copied = drawn->picture;
     return true;
 }
+
+} // namespace
+
+bool CopyColour(GLuint read, GLuint draw, int sourceLeft, int sourceTop, int left, int top,
+                int right, int bottom, const char *what) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
+    glDisable(GL_SCISSOR_TEST);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glBlitFramebuffer(sourceLeft, sourceTop, sourceLeft + (right - left),
+                      sourceTop + (bottom - top), left, top, right, bottom, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return CheckGl(what);
+}
+
+namespace {
 
 // Memory GL can take: some, of a size GL's textures have.
 bool Drawable(const uint8_t *bits, int width, int height) {

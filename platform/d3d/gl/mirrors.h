@@ -32,6 +32,12 @@ struct TargetUse {
 // The framebuffer of the used memories, their mirrors up to date; 0 when GL
 // failed or the depth format has no GL form (logged).
 GLuint TargetFramebuffer(const TargetUse &use);
+// Copies the colour of framebuffer `read` from (sourceLeft, sourceTop) onto
+// [left, right) x [top, bottom) of framebuffer `draw`, unstretched, whatever
+// scissor and colour mask the draws left (both mirrors keep row 0 at the top:
+// the copy needs no flip). False on a GL error, logged with `what`.
+bool CopyColour(GLuint read, GLuint draw, int sourceLeft, int sourceTop, int left, int top,
+                int right, int bottom, const char *what);
 // The GPU drew into these memories: their mirrors are newer.
 void MarkDrawn(const raster::ColourView *colour, const raster::DepthView *depth);
 

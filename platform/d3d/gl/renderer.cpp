@@ -427,18 +427,8 @@ bool CopyPicture(const raster::ColourView &source, int sourceLeft, int sourceTop
     to.colourOverwritten =
         left == 0 && top == 0 && right == destination.width && bottom == destination.height;
     const GLuint draw = read != 0 ? TargetFramebuffer(to) : 0;
-    if (draw == 0)
-        return false;
-    // Both mirrors keep row 0 at the top: the copy needs no flip.
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, read);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, draw);
-    glDisable(GL_SCISSOR_TEST);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glBlitFramebuffer(sourceLeft, sourceTop, sourceLeft + (right - left),
-                      sourceTop + (bottom - top), left, top, right, bottom, GL_COLOR_BUFFER_BIT,
-                      GL_NEAREST);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    if (!CheckGl("copying a picture"))
+    if (draw == 0 || !CopyColour(read, draw, sourceLeft, sourceTop, left, top, right, bottom,
+                                 "copying a picture"))
         return false;
     MarkCopiedInto(destination, newContents);
     return true;
